@@ -5,6 +5,7 @@
 # stress under ThreadSanitizer.
 source "$(dirname "$0")/scripts/setup.sh"
 install_missing "${BUILD_PACKAGES[@]}" "${TEST_PACKAGES[@]}"
+command -v jack_wait >/dev/null || install_missing "jack-example-tools?"
 build build
 build build-asan -- -DSYNTHSCOPE_SANITIZE=address -DSYNTHSCOPE_E2E=OFF
 build build-tsan unit_tests -- -DSYNTHSCOPE_SANITIZE=thread -DSYNTHSCOPE_E2E=OFF

@@ -101,7 +101,7 @@ void ApplyKey(synth::SynthState& s, int key) {
 
 void PrintReadout(const synth::SynthState& s, std::FILE* out) {
   std::fprintf(out, "Note [%d] -> [%f]\n", static_cast<int>(s.Note), static_cast<double>(s.OSC1.Freq));
-  for (const synth::Oscillator* o : {&s.OSC1, &s.LFO1, &s.LFO2, &s.LFO3, &s.LFO4}) o->PrintLine(out);
+  for (const synth::Oscillator* o : s.All()) o->PrintLine(out);
 }
 
 }  // namespace app

@@ -12,13 +12,11 @@
 #include "audio/render_block.h"
 #include "audio/select_output.h"
 #include "console/keyboard.h"
+#include "synth/start_state.h"
+#include "synth/stream_format.h"
 #include "synth/voice.h"
 
 namespace {
-
-constexpr int SampleRate = 44100;
-constexpr int StreamBytes = 32768;
-constexpr unsigned int StreamMode = 0x01000150;  // 16-bit signed stereo
 
 [[noreturn]] void StreamFailed() {
   std::printf("Error!\n");
@@ -31,8 +29,7 @@ constexpr unsigned int StreamMode = 0x01000150;  // 16-bit signed stereo
 
 int main() {
   synth::SynthState& s = synth::TheSynth();
-  s.TypeCounter[0] = 0;
-  s.Note = 58;
+  synth::SetStartState(s);
   console::InstallSignalHandlers();
 
   // Its result is not acted on: if the sound system did not start, the
@@ -53,11 +50,8 @@ int main() {
   if (!s.Surface) std::printf("No window (%s): running with sound and console only\n", why.c_str());
   std::fflush(stdout);
 
-  s.OSC1 = synth::Oscillator(1.0f, 440.0f, synth::WavePulse);
-  for (synth::Oscillator* lfo : {&s.LFO1, &s.LFO2, &s.LFO3, &s.LFO4})
-    *lfo = synth::Oscillator(1.0f, 0.0f, synth::WaveSine);
-
-  FSOUND_STREAM* stream = FSOUND_Stream_Create(audio::RenderBlock, StreamBytes, StreamMode, SampleRate, &s.OSC1);
+  FSOUND_STREAM* stream =
+      FSOUND_Stream_Create(audio::RenderBlock, synth::StreamBytes, synth::StreamMode, synth::SampleRate, &s.OSC1);
   if (!stream) StreamFailed();
   if (FSOUND_Stream_Play(0, stream) == -1) StreamFailed();
 

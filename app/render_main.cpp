@@ -5,15 +5,18 @@
 //
 // Each STEP is KEYS:FRAMES: press each key of KEYS as the control loop would
 // (printing the same read-out), then render FRAMES frames through the block
-// callback in blocks of --block frames (default 512; a step's last block may
-// be shorter). The scope is drawn off-screen exactly as on the window, so the
+// callback in blocks of --block frames (default 512, the live block; a step's
+// last block may be shorter). The scope is drawn off-screen exactly as on the window, so the
 // samples match the live program's, noise included.
 #include <SDL/SDL.h>
 #include <sndfile.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <cstddef>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -24,6 +27,8 @@
 #include "app/control.h"
 #include "audio/render_block.h"
 #include "scope/scope.h"
+#include "synth/start_state.h"
+#include "synth/stream_format.h"
 #include "synth/voice.h"
 
 namespace {
@@ -37,7 +42,7 @@ struct Step {
 };
 
 struct Options {
-  long long block = 512;
+  long long block = synth::BlockFrames;
   std::string bmp;
   std::string wav;
   std::vector<Step> steps;
@@ -162,17 +167,18 @@ int main(int argc, char** argv) {
   }
 
   SF_INFO info{};
-  info.samplerate = 44100;
-  info.channels = 2;
+  info.samplerate = synth::SampleRate;
+  info.channels = synth::Channels;
   info.format = SF_FORMAT_WAV | SF_FORMAT_PCM_16;
   SNDFILE* wav = sf_open_fd(wav_file.fd(), SFM_WRITE, &info, SF_FALSE);
   if (!wav) FailAndDiscard("cannot write " + options.wav + ": " + sf_strerror(nullptr));
 
   synth::SynthState& s = synth::TheSynth();
+  synth::SetStartState(s);
   s.Surface = scope::CreateOffscreenSurface();
   if (!s.Surface) FailAndDiscard(std::string("no off-screen surface: ") + SDL_GetError());
 
-  std::vector<std::int16_t> block(2 * static_cast<size_t>(options.block));
+  std::vector<std::int16_t> block(synth::Channels * static_cast<std::size_t>(options.block));
   for (const Step& step : options.steps) {
     for (char key : step.keys) {
       app::ApplyKey(s, static_cast<signed char>(key));
@@ -180,7 +186,7 @@ int main(int argc, char** argv) {
     }
     for (long long left = step.frames; left > 0;) {
       const long long n = std::min(left, options.block);
-      audio::RenderBlock(nullptr, block.data(), static_cast<int>(n * audio::BytesPerFrame), &s.OSC1);
+      audio::RenderBlock(nullptr, block.data(), static_cast<int>(n * synth::BytesPerFrame), &s.OSC1);
       if (sf_writef_short(wav, block.data(), n) != n)
         FailAndDiscard("cannot write " + options.wav + ": " + sf_strerror(wav));
       left -= n;

@@ -1,73 +1,45 @@
-// The sound library over PortAudio. This is the only file that talks to
-// PortAudio, ALSA or JACK.
+// The FSOUND calls: the layer's state, its error code and the choice of
+// output. Devices are listed by driver_list, played by device_output or
+// silent_output, and fed through stream_feeder.
 #include "audio/fsound.h"
 
-#include <alsa/asoundlib.h>
-#include <jack/jack.h>
-#include <pa_jack.h>
-#include <portaudio.h>
-
 #include <algorithm>
-#include <atomic>
-#include <cstring>
+#include <cstddef>
+#include <cstdint>
 #include <memory>
-#include <string>
+#include <utility>
 #include <vector>
 
+#include "audio/device_output.h"
+#include "audio/driver_list.h"
+#include "audio/portaudio_session.h"
 #include "audio/silent_output.h"
+#include "audio/stream_feeder.h"
+#include "synth/stream_format.h"
 
 namespace audio {
 
 struct Stream {
-  FSOUND_STREAMCALLBACK callback = nullptr;
-  int chunk_bytes = 0;  // most bytes handed to the callback at once
-  int block_frames = 0;
-  void* user_data = nullptr;
-  PaStream* device = nullptr;
-  std::unique_ptr<SilentOutput> silent;
-  std::atomic<unsigned long> underflows{0};
-  std::atomic<unsigned long long> frames{0};
-  bool playing = false;
+  Stream(FSOUND_STREAMCALLBACK callback, int lengthInBytes, void* userData)
+      : feeder(callback, lengthInBytes, this, userData),
+        block_frames(std::min(synth::BlockFrames, lengthInBytes / synth::BytesPerFrame)) {}
 
-  // Hands `frames` frames to the callback in chunks; false when it asks to stop.
-  bool Fill(void* out, unsigned long count) {
-    auto* bytes = static_cast<char*>(out);
-    long long remaining = static_cast<long long>(count) * 4;
-    while (remaining > 0) {
-      const int chunk = static_cast<int>(std::min<long long>(remaining, chunk_bytes));
-      if (!callback(this, bytes, chunk, user_data)) {
-        std::memset(bytes, 0, static_cast<size_t>(remaining));
-        return false;
-      }
-      bytes += chunk;
-      remaining -= chunk;
-    }
-    frames.fetch_add(count, std::memory_order_relaxed);
-    return true;
-  }
+  StreamFeeder feeder;
+  const int block_frames;
+  std::unique_ptr<Output> output;  // while playing
 };
 
 namespace {
 
-constexpr float Version = 3.74f;
-constexpr int NoSound = 0;
-constexpr const char* SilentDriverName = "No sound";
-
-struct Driver {
-  std::string name;
-  PaDeviceIndex device;  // paNoDevice for the silent output
-};
-
 struct Library {
-  int output = 2;
+  int output = OutputDirectSound;
   int driver = 0;
-  int error = FMOD_ERR_NONE;
+  int error = ErrNone;
   bool initialized = false;
   int rate = 0;
-  bool portaudio = false;
   int listed_for = -1;  // the output type `drivers` lists
   std::vector<Driver> drivers;
-  std::vector<Stream*> streams;
+  std::vector<std::unique_ptr<Stream>> streams;
 };
 
 Library& Lib() {
@@ -75,66 +47,15 @@ Library& Lib() {
   return lib;
 }
 
+// The failure results of the calls: 0 for most, -1 for FSOUND_Stream_Play.
 signed char Fail(int code) {
   Lib().error = code;
   return 0;
 }
 
-void SilentAlsa(const char*, int, const char*, int, const char*, ...) {}
-void SilentJack(const char*) {}
-
-// ALSA and JACK report every device they cannot reach on standard error;
-// the console is the synthesiser's, so they are told to keep quiet.
-bool StartPortAudio() {
-  Library& lib = Lib();
-  if (lib.portaudio) return true;
-  snd_lib_error_set_handler(SilentAlsa);
-  jack_set_error_function(SilentJack);
-  jack_set_info_function(SilentJack);
-  PaJack_SetClientName("synthscope");
-  if (Pa_Initialize() != paNoError) return false;
-  lib.portaudio = true;
-  return true;
-}
-
-void StopPortAudio() {
-  Library& lib = Lib();
-  if (!lib.portaudio) return;
-  Pa_Terminate();
-  lib.portaudio = false;
-  lib.listed_for = -1;
-  lib.drivers.clear();
-}
-
-PaHostApiTypeId HostApiFor(int output) {
-  switch (output) {
-    case 1:
-    case 4:
-      return paOSS;
-    case 2:
-    case 6:
-      return paALSA;
-    case 7:
-      return paJACK;
-    default:
-      return paInDevelopment;  // none
-  }
-}
-
-std::vector<Driver> ListDrivers(int output) {
-  if (output == NoSound) return {Driver{SilentDriverName, paNoDevice}};
-  const PaHostApiTypeId type = HostApiFor(output);
-  if (type == paInDevelopment || !StartPortAudio()) return {};
-  const PaHostApiIndex api = Pa_HostApiTypeIdToHostApiIndex(type);
-  if (api < 0) return {};
-  const PaHostApiInfo* info = Pa_GetHostApiInfo(api);
-  std::vector<Driver> list;
-  for (int i = 0; info && i < info->deviceCount; ++i) {
-    const PaDeviceIndex device = Pa_HostApiDeviceIndexToDeviceIndex(api, i);
-    const PaDeviceInfo* d = device >= 0 ? Pa_GetDeviceInfo(device) : nullptr;
-    if (d && d->maxOutputChannels >= 2) list.push_back(Driver{d->name, device});
-  }
-  return list;
+int FailPlay(int code) {
+  Lib().error = code;
+  return -1;
 }
 
 const std::vector<Driver>& Drivers() {
@@ -146,53 +67,38 @@ const std::vector<Driver>& Drivers() {
   return lib.drivers;
 }
 
-PaStreamParameters OutputParameters(PaDeviceIndex device) {
-  PaStreamParameters p{};
-  p.device = device;
-  p.channelCount = 2;
-  p.sampleFormat = paInt16;
-  const PaDeviceInfo* info = Pa_GetDeviceInfo(device);
-  p.suggestedLatency = info ? info->defaultLowOutputLatency : 0.0;
-  return p;
+// The chosen driver, or null when there is none.
+const Driver* ChosenDriver() {
+  const auto& drivers = Drivers();
+  const int i = Lib().driver;
+  return (i >= 0 && i < static_cast<int>(drivers.size())) ? &drivers[static_cast<std::size_t>(i)] : nullptr;
 }
 
-int DeviceCallback(const void*, void* out, unsigned long frames, const PaStreamCallbackTimeInfo*,
-                   PaStreamCallbackFlags flags, void* user) {
-  auto* stream = static_cast<Stream*>(user);
-  if (flags & paOutputUnderflow) stream->underflows.fetch_add(1, std::memory_order_relaxed);
-  return stream->Fill(out, frames) ? paContinue : paComplete;
-}
-
-void StopStream(Stream* s) {
-  if (s->silent) s->silent->Stop();
-  if (s->device) {
-    Pa_StopStream(s->device);
-    Pa_CloseStream(s->device);
-    s->device = nullptr;
-  }
-  s->playing = false;
+std::unique_ptr<Output> MakeOutput(const Driver& driver, int rate, Stream& stream) {
+  FillFrames fill = [&feeder = stream.feeder](std::int16_t* out, unsigned long frames) {
+    return feeder.Fill(out, frames);
+  };
+  if (driver.device == SilentDevice) return std::make_unique<SilentOutput>(rate, stream.block_frames, std::move(fill));
+  return std::make_unique<DeviceOutput>(driver.device, rate, stream.block_frames, std::move(fill));
 }
 
 }  // namespace
 
 unsigned long StreamUnderflows(const FSOUND_STREAM* stream) {
-  if (!stream) return 0;
-  return stream->underflows.load(std::memory_order_relaxed) + (stream->silent ? stream->silent->Underflows() : 0);
+  return stream && stream->output ? stream->output->Underflows() : 0;
 }
 
-unsigned long long StreamFrames(const FSOUND_STREAM* stream) {
-  return stream ? stream->frames.load(std::memory_order_relaxed) : 0;
-}
+unsigned long long StreamFrames(const FSOUND_STREAM* stream) { return stream ? stream->feeder.Frames() : 0; }
 
 }  // namespace audio
 
 using audio::Lib;
 
-float FSOUND_GetVersion() { return audio::Version; }
+float FSOUND_GetVersion() { return audio::LibraryVersion; }
 
 signed char FSOUND_SetOutput(int outputType) {
-  if (Lib().initialized) return audio::Fail(FMOD_ERR_BUSY);
-  if (outputType < 0 || outputType > 7) return audio::Fail(FMOD_ERR_INVALID_PARAM);
+  if (Lib().initialized) return audio::Fail(audio::ErrBusy);
+  if (outputType < 0 || outputType >= audio::OutputTypes) return audio::Fail(audio::ErrInvalidParam);
   Lib().output = outputType;
   Lib().driver = 0;
   return 1;
@@ -205,37 +111,32 @@ int FSOUND_GetNumDrivers() { return static_cast<int>(audio::Drivers().size()); }
 const char* FSOUND_GetDriverName(int index) {
   const auto& drivers = audio::Drivers();
   if (index < 0 || index >= static_cast<int>(drivers.size())) {
-    audio::Fail(FMOD_ERR_INVALID_PARAM);
+    audio::Fail(audio::ErrInvalidParam);
     return nullptr;
   }
-  return drivers[static_cast<size_t>(index)].name.c_str();
+  return drivers[static_cast<std::size_t>(index)].name.c_str();
 }
 
 signed char FSOUND_SetDriver(int index) {
-  if (Lib().initialized) return audio::Fail(FMOD_ERR_BUSY);
-  if (index < 0 || index >= FSOUND_GetNumDrivers()) return audio::Fail(FMOD_ERR_INVALID_PARAM);
+  if (Lib().initialized) return audio::Fail(audio::ErrBusy);
+  if (index < 0 || index >= FSOUND_GetNumDrivers()) return audio::Fail(audio::ErrInvalidParam);
   Lib().driver = index;
   return 1;
 }
 
 signed char FSOUND_Init(int mixRate, int, unsigned int) {
   audio::Library& lib = Lib();
-  if (lib.initialized) return audio::Fail(FMOD_ERR_BUSY);
-  if (mixRate <= 0) return audio::Fail(FMOD_ERR_INVALID_PARAM);
-  const auto& drivers = audio::Drivers();
-  if (lib.driver < 0 || lib.driver >= static_cast<int>(drivers.size())) return audio::Fail(FMOD_ERR_INIT);
-  const PaDeviceIndex device = drivers[static_cast<size_t>(lib.driver)].device;
-  if (device != paNoDevice) {
-    const PaStreamParameters p = audio::OutputParameters(device);
-    const PaError e = Pa_IsFormatSupported(nullptr, &p, mixRate);
-    if (e == paInvalidSampleRate || e == paSampleFormatNotSupported || e == paInvalidChannelCount)
-      return audio::Fail(FMOD_ERR_OUTPUT_FORMAT);
-    if (e == paDeviceUnavailable) return audio::Fail(FMOD_ERR_ALLOCATED);
-    if (e != paFormatIsSupported) return audio::Fail(FMOD_ERR_INIT);
+  if (lib.initialized) return audio::Fail(audio::ErrBusy);
+  if (mixRate <= 0) return audio::Fail(audio::ErrInvalidParam);
+  const audio::Driver* driver = audio::ChosenDriver();
+  if (!driver) return audio::Fail(audio::ErrInit);
+  if (driver->device != audio::SilentDevice) {
+    if (const int e = audio::DeviceOutput::CheckFormat(driver->device, mixRate); e != audio::ErrNone)
+      return audio::Fail(e);
   }
   lib.rate = mixRate;
   lib.initialized = true;
-  lib.error = FMOD_ERR_NONE;
+  lib.error = audio::ErrNone;
   return 1;
 }
 
@@ -245,68 +146,47 @@ FSOUND_STREAM* FSOUND_Stream_Create(FSOUND_STREAMCALLBACK callback, int lengthIn
                                     int sampleRate, void* userData) {
   audio::Library& lib = Lib();
   if (!lib.initialized) {
-    audio::Fail(FMOD_ERR_UNINITIALIZED);
+    audio::Fail(audio::ErrUninitialized);
     return nullptr;
   }
-  const unsigned int wanted = FSOUND_16BITS | FSOUND_STEREO | FSOUND_SIGNED;
-  const unsigned int other = FSOUND_8BITS | FSOUND_MONO | FSOUND_UNSIGNED;
-  if (!callback || lengthInBytes < 4 || (mode & wanted) != wanted || (mode & other) || sampleRate != lib.rate) {
-    audio::Fail(FMOD_ERR_INVALID_PARAM);
+  const unsigned int wanted = synth::Mode16Bits | synth::ModeStereo | synth::ModeSigned;
+  const unsigned int other = synth::Mode8Bits | synth::ModeMono | synth::ModeUnsigned;
+  if (!callback || lengthInBytes < synth::BytesPerFrame || (mode & wanted) != wanted || (mode & other) ||
+      sampleRate != lib.rate) {
+    audio::Fail(audio::ErrInvalidParam);
     return nullptr;
   }
-  auto* s = new audio::Stream;
-  s->callback = callback;
-  s->chunk_bytes = lengthInBytes / 4 * 4;
-  s->block_frames = std::min(audio::BlockFrames, lengthInBytes / 4);
-  s->user_data = userData;
-  lib.streams.push_back(s);
-  return s;
+  lib.streams.push_back(std::make_unique<audio::Stream>(callback, lengthInBytes, userData));
+  return lib.streams.back().get();
 }
 
 int FSOUND_Stream_Play(int channel, FSOUND_STREAM* stream) {
   audio::Library& lib = Lib();
-  if (!lib.initialized) return audio::Fail(FMOD_ERR_UNINITIALIZED), -1;
-  if (!stream || channel < -1 || channel >= 32) return audio::Fail(FMOD_ERR_INVALID_PARAM), -1;
-  if (stream->playing) return audio::Fail(FMOD_ERR_CHANNEL_ALLOC), -1;
-  const PaDeviceIndex device = audio::Drivers()[static_cast<size_t>(lib.driver)].device;
-  if (device == paNoDevice) {
-    stream->silent = std::make_unique<audio::SilentOutput>(
-        lib.rate, stream->block_frames,
-        [stream](short* buffer, int frames) { return stream->Fill(buffer, static_cast<unsigned long>(frames)); });
-    stream->silent->Start();
-  } else {
-    const PaStreamParameters p = audio::OutputParameters(device);
-    const PaError e =
-        Pa_OpenStream(&stream->device, nullptr, &p, lib.rate, static_cast<unsigned long>(stream->block_frames),
-                      paNoFlag, audio::DeviceCallback, stream);
-    if (e != paNoError) {
-      stream->device = nullptr;
-      return audio::Fail(e == paDeviceUnavailable ? FMOD_ERR_ALLOCATED : FMOD_ERR_INIT), -1;
-    }
-    if (Pa_StartStream(stream->device) != paNoError) {
-      Pa_CloseStream(stream->device);
-      stream->device = nullptr;
-      return audio::Fail(FMOD_ERR_PLAY), -1;
-    }
-  }
-  stream->playing = true;
+  if (!lib.initialized) return audio::FailPlay(audio::ErrUninitialized);
+  if (!stream || channel < -1 || channel >= 32) return audio::FailPlay(audio::ErrInvalidParam);
+  if (stream->output) return audio::FailPlay(audio::ErrChannelAlloc);
+  const audio::Driver* driver = audio::ChosenDriver();
+  if (!driver) return audio::FailPlay(audio::ErrInit);
+  auto output = audio::MakeOutput(*driver, lib.rate, *stream);
+  if (const int e = output->Start(); e != audio::ErrNone) return audio::FailPlay(e);
+  stream->output = std::move(output);
   return channel < 0 ? 0 : channel;
 }
 
 signed char FSOUND_Stream_Close(FSOUND_STREAM* stream) {
-  audio::Library& lib = Lib();
-  if (!stream) return audio::Fail(FMOD_ERR_INVALID_PARAM);
-  auto it = std::find(lib.streams.begin(), lib.streams.end(), stream);
-  if (it == lib.streams.end()) return audio::Fail(FMOD_ERR_INVALID_PARAM);
-  audio::StopStream(stream);
-  lib.streams.erase(it);
-  delete stream;
+  auto& streams = Lib().streams;
+  const auto it = std::find_if(streams.begin(), streams.end(), [stream](const auto& s) { return s.get() == stream; });
+  if (!stream || it == streams.end()) return audio::Fail(audio::ErrInvalidParam);
+  if ((*it)->output) (*it)->output->Stop();
+  streams.erase(it);
   return 1;
 }
 
 void FSOUND_Close() {
   audio::Library& lib = Lib();
-  while (!lib.streams.empty()) FSOUND_Stream_Close(lib.streams.back());
+  while (!lib.streams.empty()) FSOUND_Stream_Close(lib.streams.back().get());
   audio::StopPortAudio();
+  lib.listed_for = -1;
+  lib.drivers.clear();
   lib.initialized = false;
 }

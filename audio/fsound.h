@@ -11,10 +11,10 @@
 //               JACK server runs;
 //   3, 5      - no drivers.
 // The drivers of a type are its devices that can play stereo, by the names
-// PortAudio reports.
+// PortAudio reports (driver_list.h).
 //
-// Blocks are 512 frames (2,048 bytes, 11.6 ms at 44,100 Hz), never longer
-// than the stream's length. Errors are the codes that ErrorText names
+// Blocks are BlockFrames (512 frames, 11.6 ms), never longer than the
+// stream's length. Errors are the codes below, which ErrorText names
 // (select_output.h); FSOUND_GetError returns the last one.
 #pragma once
 
@@ -26,28 +26,37 @@ using FSOUND_STREAM = audio::Stream;
 // Non-zero to keep the stream going. `length` is in bytes.
 using FSOUND_STREAMCALLBACK = signed char (*)(FSOUND_STREAM* stream, void* buffer, int length, void* userData);
 
-// Error codes.
-enum : int {
-  FMOD_ERR_NONE = 0,
-  FMOD_ERR_BUSY = 1,            // a selection call after FSOUND_Init
-  FMOD_ERR_UNINITIALIZED = 2,   // a call that needs FSOUND_Init first
-  FMOD_ERR_INIT = 3,            // the device cannot be opened
-  FMOD_ERR_ALLOCATED = 4,       // the device is in use
-  FMOD_ERR_PLAY = 5,            // starting the stream failed
-  FMOD_ERR_OUTPUT_FORMAT = 6,   // no 16-bit stereo at the rate
-  FMOD_ERR_INVALID_PARAM = 14,  // a bad argument
-  FMOD_ERR_CHANNEL_ALLOC = 16,  // the stream is playing already
+namespace audio {
+
+// What FSOUND_GetVersion reports; the start-up dialogue accepts it or later.
+inline constexpr float LibraryVersion = 3.74f;
+
+// Output-type codes, by the names the menus print.
+enum OutputType : int {
+  OutputNoSound = 0,
+  OutputWaveout = 1,      // "Windows Multimedia Waveout": OSS here
+  OutputDirectSound = 2,  // ALSA here
+  OutputOss = 4,
+  OutputEsd = 5,  // none
+  OutputAlsa = 6,
+  OutputAsio = 7,   // JACK here
+  OutputTypes = 8,  // codes run from 0 to 7
 };
 
-// Mode bits: the stream carries 16-bit signed stereo; nothing else is played.
-enum : unsigned int {
-  FSOUND_8BITS = 0x08,
-  FSOUND_16BITS = 0x10,
-  FSOUND_MONO = 0x20,
-  FSOUND_STEREO = 0x40,
-  FSOUND_UNSIGNED = 0x80,
-  FSOUND_SIGNED = 0x100,
+// Error codes.
+enum SoundError : int {
+  ErrNone = 0,
+  ErrBusy = 1,           // a selection call after FSOUND_Init
+  ErrUninitialized = 2,  // a call that needs FSOUND_Init first
+  ErrInit = 3,           // the device cannot be opened
+  ErrAllocated = 4,      // the device is in use
+  ErrPlay = 5,           // starting the stream failed
+  ErrOutputFormat = 6,   // no 16-bit stereo at the rate
+  ErrInvalidParam = 14,  // a bad argument
+  ErrChannelAlloc = 16,  // the stream is playing already
 };
+
+}  // namespace audio
 
 float FSOUND_GetVersion();
 signed char FSOUND_SetOutput(int outputType);
@@ -65,9 +74,7 @@ void FSOUND_Close();
 
 namespace audio {
 
-inline constexpr int BlockFrames = 512;
-
-// Blocks the device reported as underflows (xruns) since the stream started.
+// Blocks the output reported as underflows (xruns) since the stream started.
 unsigned long StreamUnderflows(const FSOUND_STREAM* stream);
 // Frames handed to the callback since the stream started.
 unsigned long long StreamFrames(const FSOUND_STREAM* stream);

@@ -2,10 +2,13 @@
 
 #include "scope/scope.h"
 #include "synth/numeric.h"
+#include "synth/stream_format.h"
 
 namespace audio {
 
-std::int16_t ToSample(float v) { return synth::LowBits16OfTrunc(static_cast<float>(static_cast<double>(v) * 10000.0)); }
+std::int16_t ToSample(float v) {
+  return synth::LowBits16OfTrunc(static_cast<float>(static_cast<double>(v) * synth::SampleScale));
+}
 
 void RenderFrames(synth::SynthState& s, std::int16_t* out, int frames) {
   for (int i = 0; i < frames; ++i) {
@@ -18,7 +21,7 @@ void RenderFrames(synth::SynthState& s, std::int16_t* out, int frames) {
 void RenderBlockFor(synth::SynthState& s, void* buffer, int lengthInBytes) {
   SDL_Surface* surface = s.Surface;
   if (surface) scope::ClearSurface(surface);
-  const int frames = lengthInBytes >> 2;
+  const int frames = lengthInBytes >> 2;  // an arithmetic shift: a negative length fills nothing
   if (frames > 0) RenderFrames(s, static_cast<std::int16_t*>(buffer), frames);
   if (surface) scope::DrawScope(s);
 }

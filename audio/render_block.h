@@ -1,6 +1,5 @@
 // The block callback of the one endless stream: fills a block of interleaved
-// 16-bit signed stereo frames (left then right, 4 bytes a frame, 44,100 frames
-// per second) from the voice, one audio-form step per frame, and redraws the
+// 16-bit signed stereo frames (stream_format.h) from the voice, one audio-form step per frame, and redraws the
 // scope around it: the clear before the first frame, the drawing pass and the
 // flip after the last. Without a surface it only fills the block.
 #pragma once
@@ -13,9 +12,7 @@ namespace audio {
 
 struct Stream;  // the sound library's stream handle (fsound.h)
 
-inline constexpr int BytesPerFrame = 4;
-
-// A voice output as a sample: s = v * 10000 as a float, truncated toward zero,
+// A voice output as a sample: s = v * SampleScale (10000) as a float, truncated toward zero,
 // low 16 bits kept (wraps, no clamping): 1.0 -> 10000, 3.5 -> -30536.
 std::int16_t ToSample(float v);
 

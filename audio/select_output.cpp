@@ -5,12 +5,13 @@
 #include <iterator>
 
 #include "audio/fsound.h"
+#include "synth/stream_format.h"
 
 namespace audio {
 
 namespace {
 
-constexpr float RequiredVersion = 3.74f;
+constexpr int SoftwareChannels = 32;  // the mixer's; the stream uses one
 constexpr const char* Separator = "---------------------------------------------------------\n";
 constexpr const char* Prompt = "Press a corresponding number or ESC to quit\n";
 
@@ -27,22 +28,23 @@ class FsoundLibrary : public SoundLibrary {
 };
 
 const char* OutputName(int code) {
-  static const char* const names[] = {"NoSound",           "Windows Multimedia Waveout", "Direct Sound", "",
-                                      "Open Sound System", "Enlightment Sound Daemon",   "Alsa",         "ASIO"};
-  return (code >= 0 && code <= 7) ? names[code] : "";
+  static const char* const names[OutputTypes] = {
+      "NoSound",           "Windows Multimedia Waveout", "Direct Sound", "",
+      "Open Sound System", "Enlightment Sound Daemon",   "Alsa",         "ASIO"};
+  return (code >= 0 && code < OutputTypes) ? names[code] : "";
 }
 
 // The output-type code for a menu key, or -1.
 int OutputForKey(int key) {
   switch (key) {
     case '1':
-      return 2;
+      return OutputDirectSound;
     case '2':
-      return 1;
+      return OutputWaveout;
     case '3':
-      return 7;
+      return OutputAsio;
     case '4':
-      return 0;
+      return OutputNoSound;
     default:
       return -1;
   }
@@ -87,9 +89,9 @@ const char* ErrorText(int code) {
 }
 
 bool SelectOutput(console::Keyboard& keys, SoundLibrary& library, std::FILE* out) {
-  if (library.GetVersion() < RequiredVersion) {
+  if (library.GetVersion() < LibraryVersion) {
     std::fprintf(out, "Error : You are using the wrong DLL version!  You should be using FMOD %.02f\n",
-                 static_cast<double>(RequiredVersion));
+                 static_cast<double>(LibraryVersion));
     return false;
   }
 
@@ -118,7 +120,7 @@ bool SelectOutput(console::Keyboard& keys, SoundLibrary& library, std::FILE* out
     const int index = ReadKeyOrQuit(keys) - '1';
     if (index < 0 || index >= library.GetNumDrivers()) continue;
     library.SetDriver(index);
-    if (library.Init(44100, 32, 0)) return true;
+    if (library.Init(synth::SampleRate, SoftwareChannels, 0)) return true;
     std::fprintf(out, "Error!\n");
     std::fprintf(out, "%s\n", ErrorText(library.GetError()));
     std::fflush(out);

@@ -3,6 +3,10 @@
 #include <time.h>
 
 #include <cerrno>
+#include <cstddef>
+#include <utility>
+
+#include "synth/stream_format.h"
 
 namespace audio {
 
@@ -22,14 +26,17 @@ void SleepUntil(long long deadline) {
 }
 }  // namespace
 
-SilentOutput::SilentOutput(int rate, int blockFrames, Fill fill)
-    : rate_(rate), block_frames_(blockFrames), fill_(std::move(fill)), buffer_(2 * static_cast<size_t>(blockFrames)) {}
+SilentOutput::SilentOutput(int rate, int blockFrames, FillFrames fill)
+    : rate_(rate),
+      block_frames_(blockFrames),
+      fill_(std::move(fill)),
+      buffer_(synth::Channels * static_cast<std::size_t>(blockFrames)) {}
 
 SilentOutput::~SilentOutput() { Stop(); }
 
-void SilentOutput::Start() {
-  if (running_.exchange(true)) return;
-  thread_ = std::thread([this] { Run(); });
+int SilentOutput::Start() {
+  if (!running_.exchange(true)) thread_ = std::thread([this] { Run(); });
+  return 0;
 }
 
 void SilentOutput::Stop() {
@@ -42,7 +49,7 @@ void SilentOutput::Run() {
   long long epoch = start;  // where the pace was last (re)started
   long long played = 0;     // frames since epoch
   while (running_.load(std::memory_order_relaxed)) {
-    if (!fill_(buffer_.data(), block_frames_)) break;
+    if (!fill_(buffer_.data(), static_cast<unsigned long>(block_frames_))) break;
     played += block_frames_;
     const long long deadline = epoch + played * Billion / rate_;
     const long long now = Now();

@@ -1,36 +1,35 @@
 // The silent output: a thread that asks for one block after another at the
 // real pace of the sample rate and throws the samples away. Deadlines are
-// absolute on the monotonic clock, so the pace does not drift; a block that
-// comes more than one block late counts as an underflow and the pace starts
-// again from now rather than catching up in a burst.
+// absolute on the monotonic clock, so the pace does not drift and never runs
+// ahead of the clock; a block that comes more than one block late counts as
+// an underflow and the pace starts again from now rather than catching up in
+// a burst.
 #pragma once
 
 #include <atomic>
-#include <functional>
+#include <cstdint>
 #include <thread>
 #include <vector>
 
+#include "audio/output.h"
+
 namespace audio {
 
-class SilentOutput {
+class SilentOutput : public Output {
  public:
-  // fill(buffer, frames) fills `frames` stereo 16-bit frames; false stops.
-  using Fill = std::function<bool(short* buffer, int frames)>;
-
-  SilentOutput(int rate, int blockFrames, Fill fill);
-  ~SilentOutput();
-  void Start();
-  void Stop();
-
-  unsigned long Underflows() const { return underflows_.load(std::memory_order_relaxed); }
+  SilentOutput(int rate, int blockFrames, FillFrames fill);
+  ~SilentOutput() override;
+  int Start() override;
+  void Stop() override;
+  unsigned long Underflows() const override { return underflows_.load(std::memory_order_relaxed); }
 
  private:
   void Run();
 
   const int rate_;
   const int block_frames_;
-  Fill fill_;
-  std::vector<short> buffer_;
+  FillFrames fill_;
+  std::vector<std::int16_t> buffer_;
   std::atomic<bool> running_{false};
   std::atomic<unsigned long> underflows_{0};
   std::thread thread_;

@@ -6,14 +6,20 @@
 // block's 11.6 ms.
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
+#include <initializer_list>
 #include <map>
 #include <string>
+#include <thread>
 #include <vector>
 
+#include "audio/fsound.h"
 #include "audio/render_block.h"
 #include "scope/scope.h"
+#include "synth/stream_format.h"
 #include "synth/voice.h"
 
 namespace {
@@ -65,12 +71,12 @@ void RenderBlock(benchmark::State& state) {
     if (changing) s.OSC1.Phase = (phase = phase == 1.0f ? 0.5f : 1.0f);
     audio::RenderBlockFor(s, block.data(), frames * 4);
   }
-  state.counters["block_ms"] = frames * 1000.0 / 44100.0;
+  state.counters["block_ms"] = frames * 1000.0 / synth::SampleRate;
   SDL_FreeSurface(s.Surface);
 }
 BENCHMARK(RenderBlock)
     ->ArgNames({"frames", "modulators", "changing"})
-    ->ArgsProduct({{256, 512, 1024, 8192}, {0, 1}, {0, 1}})
+    ->ArgsProduct({{256, synth::BlockFrames, 1024, 8192}, {0, 1}, {0, 1}})
     ->Unit(benchmark::kMicrosecond);
 
 // The whole drawing pass on a real window (clear, pass, flip), when there is
@@ -99,6 +105,34 @@ void DrawingPassOnWindow(benchmark::State& state) {
 }
 BENCHMARK(DrawingPassOnWindow)->ArgName("changing")->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
+signed char Discard(FSOUND_STREAM*, void* buffer, int length, void*) {
+  std::memset(buffer, 0, static_cast<std::size_t>(length));
+  return 1;
+}
+
+// The silent output's pace against the monotonic clock over two seconds:
+// the counter `pace` is 1.0 when it plays exactly SampleRate frames a second.
+void SilentOutputPace(benchmark::State& state) {
+  for (auto _ : state) {
+    FSOUND_SetOutput(audio::OutputNoSound);
+    FSOUND_SetDriver(0);
+    FSOUND_Init(synth::SampleRate, 32, 0);
+    FSOUND_STREAM* stream =
+        FSOUND_Stream_Create(Discard, synth::StreamBytes, synth::StreamMode, synth::SampleRate, nullptr);
+    FSOUND_Stream_Play(0, stream);
+    while (audio::StreamFrames(stream) == 0) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    const auto first = audio::StreamFrames(stream);
+    const auto start = std::chrono::steady_clock::now();
+    std::this_thread::sleep_for(std::chrono::seconds(2));
+    const double frames = static_cast<double>(audio::StreamFrames(stream) - first);
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    state.counters["pace"] = frames / seconds / synth::SampleRate;
+    state.counters["underflows"] = static_cast<double>(audio::StreamUnderflows(stream));
+    FSOUND_Close();
+  }
+}
+BENCHMARK(SilentOutputPace)->Iterations(1)->UseRealTime()->Unit(benchmark::kMillisecond);
+
 // Prints the ratios that the targets are about, from the same run.
 class RatioReporter : public benchmark::ConsoleReporter {
  public:
@@ -115,20 +149,22 @@ class RatioReporter : public benchmark::ConsoleReporter {
       if (ns_.count(name) && floor > 0)
         std::printf("%-28s %6.1f ns  = %.2f x the five-sin floor (%.1f ns; target 1.3 x)\n", name, ns_[name],
                     ns_[name] / floor, floor);
-    for (int frames : {256, 512, 1024, 8192})
+    for (int frames : {256, synth::BlockFrames, 1024, 8192})
       for (int on : {0, 1})
         for (int changing : {0, 1}) {
           const std::string name = "RenderBlock/frames:" + std::to_string(frames) +
                                    "/modulators:" + std::to_string(on) + "/changing:" + std::to_string(changing);
           if (!ns_.count(name)) continue;
-          const double block_ns = frames * 1e9 / 44100.0;
+          const double block_ns = frames * 1e9 / synth::SampleRate;
           std::printf("%-51s %6.3f ms = %5.1f %% of the block's %.1f ms%s\n", name.c_str(), ns_[name] / 1e6,
-                      100.0 * ns_[name] / block_ns, block_ns / 1e6, frames == 512 ? " (target 10 %)" : "");
+                      100.0 * ns_[name] / block_ns, block_ns / 1e6,
+                      frames == synth::BlockFrames ? " (target 10 %)" : "");
         }
     for (const char* name : {"DrawingPassOnWindow/changing:0", "DrawingPassOnWindow/changing:1"})
       if (ns_.count(name))
-        std::printf("%-51s %6.3f ms = %5.1f %% of a 512-frame block's 11.6 ms\n", name, ns_[name] / 1e6,
-                    100.0 * ns_[name] / (512 * 1e9 / 44100.0));
+        std::printf("%-51s %6.3f ms = %5.1f %% of a %d-frame block's %.1f ms\n", name, ns_[name] / 1e6,
+                    100.0 * ns_[name] / (synth::BlockFrames * 1e9 / synth::SampleRate), synth::BlockFrames,
+                    synth::BlockFrames * 1e3 / synth::SampleRate);
   }
 
  private:
@@ -147,12 +183,28 @@ class RatioReporter : public benchmark::ConsoleReporter {
   std::map<std::string, double> ns_;
 };
 
+// The ratios are printed under the console table; any other format
+// (--benchmark_format=json or csv) is Google Benchmark's own, untouched, and
+// --benchmark_out works with either.
+bool ConsoleFormat(int argc, char** argv) {
+  bool console = true;
+  for (int i = 1; i < argc; ++i)
+    if (std::strncmp(argv[i], "--benchmark_format=", 19) == 0) console = std::strcmp(argv[i] + 19, "console") == 0;
+  return console;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+  const bool console = ConsoleFormat(argc, argv);
   benchmark::Initialize(&argc, argv);
-  RatioReporter reporter;
-  benchmark::RunSpecifiedBenchmarks(&reporter);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  if (console) {
+    RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+  } else {
+    benchmark::RunSpecifiedBenchmarks();
+  }
   benchmark::Shutdown();
   return 0;
 }

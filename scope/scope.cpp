@@ -1,8 +1,12 @@
 #include "scope/scope.h"
 
 #include <algorithm>
+#include <array>
 #include <bit>
+#include <cstddef>
 #include <cstring>
+
+#include "synth/stream_format.h"
 
 namespace scope {
 
@@ -55,9 +59,11 @@ struct PassRecord {
 
 PassRecord g_record;  // the audio thread is the only one that draws
 
+using Oscillators = std::array<synth::Oscillator*, synth::OscillatorCount>;
+
 // False when the pass cannot be kept: noise draws from the random source on
 // every step, and an unknown waveform carries its Value over from before.
-bool KeyOf(synth::Oscillator* const all[], PassKey& key) {
+bool KeyOf(const Oscillators& all, PassKey& key) {
   for (int i = 0; i < synth::OscillatorCount; ++i) {
     const synth::Oscillator& o = *all[i];
     const std::int32_t wave = o.Wave;
@@ -79,11 +85,11 @@ void PlotRows(SDL_Surface* surface, int column, const std::int16_t rows[Traces])
 }
 
 // The pass proper: 12,802 scope-form voice steps, kept in `record` if given.
-void ComputePass(synth::SynthState& s, synth::Oscillator* const all[], PassRecord* record) {
+void ComputePass(synth::SynthState& s, PassRecord* record) {
   int step = 0;
   for (float x = 0.0f; x < 640.0f; x = static_cast<float>(static_cast<double>(x) + 0.05), ++step) {
     const float out = synth::StepVoice(s, false);
-    const double level = static_cast<float>(static_cast<double>(out) * 10000.0);
+    const double level = static_cast<float>(static_cast<double>(out) * synth::SampleScale);
     const std::int16_t rows[Traces] = {
         static_cast<std::int16_t>(RowOf(120.0 + 100.0 * static_cast<double>(s.LFO4.Value))),
         static_cast<std::int16_t>(RowOf(120.0 + 100.0 * static_cast<double>(s.LFO3.Value))),
@@ -96,26 +102,28 @@ void ComputePass(synth::SynthState& s, synth::Oscillator* const all[], PassRecor
     if (record && step < PassSteps) std::copy(rows, rows + Traces, record->rows[step]);
   }
   if (!record) return;
-  for (int i = 0; i < synth::OscillatorCount; ++i)
-    record->after[i] = {all[i]->Value, all[i]->AFreq, all[i]->AAmpl, all[i]->APhase};
+  int i = 0;
+  for (const synth::Oscillator* o : s.All()) record->after[i++] = {o->Value, o->AFreq, o->AAmpl, o->APhase};
 }
 
-void ReplayPass(SDL_Surface* surface, synth::Oscillator* const all[], const PassRecord& record) {
+void ReplayPass(synth::SynthState& s, const PassRecord& record) {
   int step = 0;
   for (float x = 0.0f; x < 640.0f; x = static_cast<float>(static_cast<double>(x) + 0.05), ++step)
-    PlotRows(surface, static_cast<int>(x), record.rows[step]);
-  for (int i = 0; i < synth::OscillatorCount; ++i) {
-    all[i]->Value = record.after[i].Value;
-    all[i]->AFreq = record.after[i].AFreq;
-    all[i]->AAmpl = record.after[i].AAmpl;
-    all[i]->APhase = record.after[i].APhase;
+    PlotRows(s.Surface, static_cast<int>(x), record.rows[step]);
+  int i = 0;
+  for (synth::Oscillator* o : s.All()) {
+    const PassRecord::Left& left = record.after[i++];
+    o->Value = left.Value;
+    o->AFreq = left.AFreq;
+    o->AAmpl = left.AAmpl;
+    o->APhase = left.APhase;
   }
 }
 
 }  // namespace
 
 void DrawScope(synth::SynthState& s) {
-  synth::Oscillator* const all[] = {&s.OSC1, &s.LFO1, &s.LFO2, &s.LFO3, &s.LFO4};
+  const Oscillators all = s.All();
   float saved[synth::OscillatorCount];
   for (int i = 0; i < synth::OscillatorCount; ++i) {
     saved[i] = all[i]->Pos;
@@ -125,10 +133,10 @@ void DrawScope(synth::SynthState& s) {
   PassKey key;
   const bool keep = KeyOf(all, key);
   if (keep && g_record.valid && g_record.key == key) {
-    ReplayPass(s.Surface, all, g_record);
+    ReplayPass(s, g_record);
   } else {
     g_record.valid = false;
-    ComputePass(s, all, keep ? &g_record : nullptr);
+    ComputePass(s, keep ? &g_record : nullptr);
     // A key pressed during the pass makes a picture of two settings: not kept.
     PassKey after;
     g_record.key = key;

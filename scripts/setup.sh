@@ -3,28 +3,53 @@
 set -euo pipefail
 ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 
-BUILD_PACKAGES=(g++ cmake make pkg-config libsdl1.2-dev portaudio19-dev libasound2-dev libjack-jackd2-dev
-  libsndfile1-dev libgtest-dev libbenchmark-dev)
+# Debian 12 and 13 alike: on 13, libsdl1.2-dev is provided by sdl12-compat
+# (SDL 1.2 over SDL2) and the JACK tools the tests use (jack_wait) moved
+# from jackd2 to jack-example-tools. Installed without recommends: nothing
+# recommended is used, and on 13 the recommends pull in a desktop's worth.
+BUILD_PACKAGES=(g++ cmake make pkg-config libsdl1.2-dev libx11-dev portaudio19-dev libasound2-dev
+  libjack-jackd2-dev libsndfile1-dev libgtest-dev libbenchmark-dev)
 # The end-to-end tests: a JACK server with its dummy backend, a virtual X
-# display and a window dump, and Debian's Python for the test scripts.
-TEST_PACKAGES=(jackd2 xvfb x11-apps x11-utils python3 procps)
+# display, a window dump and an X client of the tests' own (python3-xlib),
+# Debian's Python for the test scripts, and stty.
+TEST_PACKAGES=(jackd2 xvfb x11-apps x11-utils python3 python3-xlib procps coreutils)
 
+# True when PACKAGE is installed, or provided by a package that is.
+installed() {
+  dpkg-query -W -f='${Status}' "$1" 2>/dev/null | grep -q 'install ok installed' && return 0
+  dpkg-query -W -f='${db:Status-Abbrev} ${Provides}\n' 2>/dev/null | grep '^ii ' |
+    grep -qE "(^| )$1( \(|,|$)"
+}
+
+# install_missing PACKAGE...: installs those not installed yet; a name that
+# the release lacks is skipped when it ends in '?' (jack-example-tools?).
 install_missing() {
-  local missing=() p
+  local missing=() optional=() p
   for p in "$@"; do
-    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
+    if [[ $p == *\? ]]; then
+      installed "${p%\?}" || optional+=("${p%\?}")
+    else
+      installed "$p" || missing+=("$p")
+    fi
+  done
+  [ ${#missing[@]} -eq 0 ] && [ ${#optional[@]} -eq 0 ] && return 0
+  local update="apt-get update -qq" sudo=()
+  if [ "$(id -u)" -ne 0 ]; then
+    if ! command -v sudo >/dev/null 2>&1; then
+      echo "These Debian packages are missing. Install them as root, then run this again:" >&2
+      echo "  apt-get update && DEBIAN_FRONTEND=noninteractive apt-get install -y --no-install-recommends" \
+        "${missing[*]} ${optional[*]}" >&2
+      exit 1
+    fi
+    sudo=(sudo)
+  fi
+  "${sudo[@]}" $update
+  for p in "${optional[@]}"; do
+    apt-cache show "$p" >/dev/null 2>&1 && missing+=("$p")
   done
   [ ${#missing[@]} -eq 0 ] && return 0
-  local line="apt-get update && DEBIAN_FRONTEND=noninteractive apt-get install -y ${missing[*]}"
-  if [ "$(id -u)" -eq 0 ]; then
-    apt-get update -qq && DEBIAN_FRONTEND=noninteractive apt-get install -y -qq "${missing[@]}" >/dev/null
-  elif command -v sudo >/dev/null 2>&1; then
-    sudo sh -c "apt-get update -qq && DEBIAN_FRONTEND=noninteractive apt-get install -y -qq ${missing[*]}" >/dev/null
-  else
-    echo "These Debian packages are missing. Install them as root, then run this again:" >&2
-    echo "  $line" >&2
-    exit 1
-  fi
+  "${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends "${missing[@]}" \
+    >/dev/null
 }
 
 # build DIR [TARGET] [-- cmake options...]: quiet unless it fails.

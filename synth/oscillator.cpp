@@ -9,8 +9,8 @@
 namespace synth {
 
 namespace {
-// Constants exactly as tuned: the cycle constant falls just short of 2 pi,
-// which the scope's flat traces show (one row above the centre line).
+// The cycle constant falls just short of 2 pi on purpose: the scope's flat
+// traces sit one row above the centre line because of it.
 constexpr double Cycle = 6.2831853;
 constexpr float Reduction = 3.0f;
 constexpr float NoiseCentre = 439.0f;

@@ -1,5 +1,5 @@
 // Oscillator: the one sound-producing element, ticked once per sample at
-// 44,100 samples per second. Frequencies in hertz, phases and Pos in cycles,
+// the stream's rate (SampleRate, 44,100 a second). Frequencies in hertz, phases and Pos in cycles,
 // amplitudes as plain factors.
 //
 // Pos runs from just above -2.0 up to 1.0: it is reduced by three, not by one,
@@ -16,10 +16,9 @@
 #include <cstdio>
 
 #include "synth/shared.h"
+#include "synth/stream_format.h"
 
 namespace synth {
-
-inline constexpr float SampleRate = 44100.0f;
 
 enum Waveform : std::int32_t {
   WaveSine = 1,         // sin(2pi (Pos + APhase)) * AAmpl

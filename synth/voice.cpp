@@ -1,6 +1,9 @@
 #include "synth/voice.h"
 
 #include <cmath>
+#include <initializer_list>
+
+#include "synth/start_state.h"
 
 namespace synth {
 
@@ -9,17 +12,17 @@ constexpr double NoteZeroFreq = 8.1757989;  // note -11, in hertz
 
 bool Active(const Oscillator& lfo) { return lfo.AAmpl != 0 && lfo.AFreq != 0; }
 
-// target * (1 + value), written as the original sum so the rounding matches.
+// target * (1 + value), written as value * target + target: that sum's
+// rounding is the one the voice is defined by.
 void Modulate(Shared<float>& target, float value) {
   const double t = target;
   target = static_cast<float>(static_cast<double>(value) * t + t);
 }
 }  // namespace
 
-Oscillator* SynthState::Oscillators(int i) {
-  Oscillator* all[OscillatorCount] = {&OSC1, &LFO1, &LFO2, &LFO3, &LFO4};
-  return (i >= 0 && i < OscillatorCount) ? all[i] : nullptr;
-}
+SynthState::SynthState() { SetStartState(*this); }
+
+Oscillator* SynthState::Oscillators(int i) { return (i >= 0 && i < OscillatorCount) ? All()[i] : nullptr; }
 
 SynthState& TheSynth() {
   static SynthState state;

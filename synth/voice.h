@@ -9,6 +9,7 @@
 // hertz, so Note 58 is 440 Hz.
 #pragma once
 
+#include <array>
 #include <cstdint>
 
 #include "synth/oscillator.h"
@@ -20,17 +21,20 @@ namespace synth {
 
 inline constexpr int OscillatorCount = 5;  // OSC1, LFO1 .. LFO4
 
+// A new SynthState holds the start state (start_state.h).
 struct SynthState {
-  Oscillator OSC1{1.0f, 440.0f, WavePulse};
-  Oscillator LFO1{1.0f, 0.0f, WaveSine};
-  Oscillator LFO2{1.0f, 0.0f, WaveSine};
-  Oscillator LFO3{1.0f, 0.0f, WaveSine};
-  Oscillator LFO4{1.0f, 0.0f, WaveSine};
-  Shared<std::int32_t> Note = 58;
+  SynthState();
+
+  Oscillator OSC1;
+  Oscillator LFO1;
+  Oscillator LFO2;
+  Oscillator LFO3;
+  Oscillator LFO4;
+  Shared<std::int32_t> Note;
 
   // Keyboard control: a waveform counter per oscillator, in the order OSC1,
   // LFO1 .. LFO4. 0 leaves Wave as constructed; 1 to 5 is copied into Wave.
-  std::int32_t TypeCounter[OscillatorCount] = {0, 0, 0, 0, 0};
+  std::int32_t TypeCounter[OscillatorCount] = {};
 
   // The scope's surface, set once before the stream starts; null for none.
   SDL_Surface* Surface = nullptr;
@@ -41,7 +45,10 @@ struct SynthState {
   std::int32_t CachedNote = 0;
   float CachedFreq = 0.0f;
 
-  Oscillator* Oscillators(int i);  // 0 = OSC1, 1..4 = LFO1..LFO4
+  // The five oscillators in the order OSC1, LFO1 .. LFO4.
+  std::array<Oscillator*, OscillatorCount> All() { return {&OSC1, &LFO1, &LFO2, &LFO3, &LFO4}; }
+  std::array<const Oscillator*, OscillatorCount> All() const { return {&OSC1, &LFO1, &LFO2, &LFO3, &LFO4}; }
+  Oscillator* Oscillators(int i);  // 0 = OSC1, 1..4 = LFO1..LFO4; null beyond
 };
 
 // The process-wide state that the block callback plays.

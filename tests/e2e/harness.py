@@ -4,6 +4,7 @@ backend. Each test starts what it needs and stops it after."""
 
 import fcntl
 import os
+import re
 import signal
 import struct
 import subprocess
@@ -17,6 +18,17 @@ BUILD = os.environ.get("SYNTHSCOPE_BUILD", os.path.join(os.path.dirname(__file__
 SYNTHSCOPE = os.path.join(BUILD, "synthscope")
 RENDER = os.path.join(BUILD, "synthscope-render")
 TOOLS = os.path.join(BUILD, "tests")
+SOURCE = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
+
+
+def stream_constant(name):
+    """A constant of the stream, read from the one header that states it."""
+    with open(os.path.join(SOURCE, "synth", "stream_format.h")) as f:
+        return int(re.search(r"\b%s = (\d+);" % name, f.read()).group(1))
+
+
+RATE = stream_constant("SampleRate")  # frames per second
+BLOCK_FRAMES = stream_constant("BlockFrames")
 
 SEPARATOR = "-" * 57 + "\n"
 OUTPUT_MENU = (SEPARATOR + "Output Type\n" + SEPARATOR + "1 - Direct Sound\n2 - Windows Multimedia Waveout\n"
@@ -77,7 +89,7 @@ class Jackd:
     """A JACK server on the dummy backend, under a name of its own so that it
     never meets another server on the machine."""
 
-    def __init__(self, period=512, realtime=False, rate=44100):
+    def __init__(self, period=BLOCK_FRAMES, realtime=False, rate=RATE):
         self.period = period
         self.realtime = realtime
         self.rate = rate

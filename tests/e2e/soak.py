@@ -28,7 +28,7 @@ import tempfile
 import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from harness import HELP, OUTPUT_MENU, SYNTHSCOPE, TOOLS, Jackd, Terminal, Xvfb  # noqa: E402
+from harness import HELP, OUTPUT_MENU, RATE, SYNTHSCOPE, TOOLS, Jackd, Terminal, Xvfb  # noqa: E402
 
 TICKS = os.sysconf("SC_CLK_TCK")
 WARM_UP = 3.0  # seconds before measuring: start-up is not the steady state
@@ -121,7 +121,7 @@ def soak(seconds, realtime):
             burner.wait()
             t.close()
 
-    audio_seconds = report["frames"] / 44100.0
+    audio_seconds = report["frames"] / RATE
     figures = {
         "window open": has_window,
         "seconds": wall,
@@ -137,7 +137,7 @@ def soak(seconds, realtime):
         "audio that reached JACK, s": audio_seconds,
         "audio / wall clock": audio_seconds / report["seconds"],
         "longest silence, frames": longest_silence(samples)[0],
-        "it ended at, s": longest_silence(samples)[1] / 44100.0,
+        "it ended at, s": longest_silence(samples)[1] / RATE,
         "exit status": status,
     }
     limits = [

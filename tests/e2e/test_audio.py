@@ -9,7 +9,7 @@ import tempfile
 import time
 import unittest
 
-from harness import (HELP, OUTPUT_MENU, SEPARATOR, SYNTHSCOPE, TOOLS, Jackd, Terminal, main)
+from harness import (BLOCK_FRAMES, HELP, OUTPUT_MENU, RATE, SEPARATOR, SYNTHSCOPE, TOOLS, Jackd, Terminal, main)
 
 FSOUND_PROBE = os.path.join(TOOLS, "fsound_probe")
 JACK_PROBE = os.path.join(TOOLS, "jack_probe")
@@ -102,8 +102,8 @@ class OnJack(unittest.TestCase):
         seen = parse_fields(r.stdout)
         self.assertEqual(seen["underflows"], 0)
         self.assertLessEqual(seen["longest"], 32768)
-        self.assertEqual(seen["longest"], 2048)
-        self.assertAlmostEqual(seen["rate"] / 44100.0, 1.0, delta=0.01)
+        self.assertEqual(seen["longest"], BLOCK_FRAMES * 4)
+        self.assertAlmostEqual(seen["rate"] / RATE, 1.0, delta=0.01)
 
     def test_the_program_plays_the_pulse_then_the_new_note(self):
         env = dict(self.jack.env)
@@ -119,14 +119,14 @@ class OnJack(unittest.TestCase):
         samples, report = record(self.jack, 1.0)
         self.assertEqual(report["xruns"], 0)
         self.assertEqual(set(samples), {10000, 0, -10000})
-        self.assertAlmostEqual(period(samples), 44100 / 440.0, delta=0.05)
+        self.assertAlmostEqual(period(samples), RATE / 440.0, delta=0.05)
 
         t.send("w")
         t.expect("Note [61]")
         time.sleep(0.2)
         samples, report = record(self.jack, 1.0)
         self.assertEqual(set(samples), {10000, 0, -10000})
-        self.assertAlmostEqual(period(samples), 44100 / 523.25116, delta=0.05)
+        self.assertAlmostEqual(period(samples), RATE / 523.25116, delta=0.05)
 
         t.send(b"\x1b")
         self.assertEqual(t.wait(), 0)

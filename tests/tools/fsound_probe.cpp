@@ -10,6 +10,7 @@
 #include <thread>
 
 #include "audio/fsound.h"
+#include "synth/stream_format.h"
 
 namespace {
 
@@ -24,7 +25,7 @@ signed char Count(FSOUND_STREAM*, void* buffer, int length, void*) {
 }
 
 int List() {
-  for (int code = 0; code <= 7; ++code) {
+  for (int code = 0; code < audio::OutputTypes; ++code) {
     FSOUND_SetOutput(code);
     const int n = FSOUND_GetNumDrivers();
     std::printf("output %d: %d drivers\n", code, n);
@@ -37,11 +38,12 @@ int List() {
 int Play(int output, int driver, double seconds) {
   FSOUND_SetOutput(output);
   FSOUND_SetDriver(driver);
-  if (!FSOUND_Init(44100, 32, 0)) {
+  if (!FSOUND_Init(synth::SampleRate, 32, 0)) {
     std::printf("init failed: %d\n", FSOUND_GetError());
     return 1;
   }
-  FSOUND_STREAM* stream = FSOUND_Stream_Create(Count, 32768, 0x01000150, 44100, nullptr);
+  FSOUND_STREAM* stream =
+      FSOUND_Stream_Create(Count, synth::StreamBytes, synth::StreamMode, synth::SampleRate, nullptr);
   if (!stream || FSOUND_Stream_Play(0, stream) < 0) {
     std::printf("stream failed: %d\n", FSOUND_GetError());
     return 1;

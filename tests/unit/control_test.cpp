@@ -4,8 +4,11 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <initializer_list>
 #include <limits>
 #include <string>
+
+#include "capture.h"
 
 namespace {
 
@@ -17,14 +20,7 @@ void Press(SynthState& s, const std::string& keys) {
 }
 
 std::string Readout(const SynthState& s) {
-  char* text = nullptr;
-  std::size_t size = 0;
-  std::FILE* out = open_memstream(&text, &size);
-  app::PrintReadout(s, out);
-  std::fclose(out);
-  std::string r = text;
-  std::free(text);
-  return r;
+  return Capture([&](std::FILE* out) { app::PrintReadout(s, out); });
 }
 
 // Which field a key moves, and by how much from the start values.

@@ -5,9 +5,12 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <initializer_list>
 #include <limits>
 #include <set>
+#include <string>
 
+#include "capture.h"
 #include "synth/random.h"
 
 namespace {
@@ -210,13 +213,8 @@ TEST_F(NoiseFixture, HugeAndNonFiniteFieldsStayDefined) {
 
 TEST(Oscillator, PrintLineFormat) {
   Oscillator o(1.0f, 440.0f, synth::WavePulse);
-  char* text = nullptr;
-  std::size_t size = 0;
-  std::FILE* out = open_memstream(&text, &size);
-  o.PrintLine(out);
-  std::fclose(out);
-  EXPECT_STREQ(text, "Freq [440.000] Ampl [1.000] Phase [1.000] - AFreq [440.000] AAmpl [1.000] APhase [1.000]  \n");
-  std::free(text);
+  EXPECT_EQ(Capture([&](std::FILE* out) { o.PrintLine(out); }),
+            "Freq [440.000] Ampl [1.000] Phase [1.000] - AFreq [440.000] AAmpl [1.000] APhase [1.000]  \n");
 }
 
 }  // namespace

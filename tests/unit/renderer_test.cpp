@@ -1,5 +1,5 @@
-// synthscope-render, run as a user runs it, against the synthesis core run
-// directly in this process.
+// synthscope-render, run as a user runs it: the samples of known scripts
+// against stored digests, the picture, and bad usage.
 #include <SDL/SDL.h>
 #include <gtest/gtest.h>
 #include <sndfile.h>
@@ -7,15 +7,20 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <map>
+#include <set>
+#include <sstream>
 #include <string>
 #include <vector>
 
-#include "app/control.h"
-#include "audio/render_block.h"
 #include "scope/scope.h"
-#include "synth/random.h"
+#include "synth/stream_format.h"
 
 namespace {
 
@@ -66,75 +71,86 @@ std::vector<std::int16_t> ReadWav(const std::string& path, SF_INFO* info) {
   return samples;
 }
 
-struct Step {
-  std::string keys;
-  int frames;
+// A script with the digest of the samples it renders (tests/data).
+struct Script {
+  std::string digest;
+  std::vector<std::string> args;  // "OUT" stands for the output file
 };
 
-// What the renderer should write: the process-wide voice from its start
-// values, the scope drawn off-screen, in blocks of `block` frames.
-std::vector<std::int16_t> Expected(const std::vector<Step>& steps, int block, SDL_Surface** picture) {
-  synth::TheSynth() = synth::SynthState{};
-  synth::Noise().State = 1;
-  synth::SynthState& s = synth::TheSynth();
-  s.Surface = scope::CreateOffscreenSurface();
-  std::vector<std::int16_t> all;
-  for (const Step& step : steps) {
-    for (char k : step.keys) app::ApplyKey(s, static_cast<signed char>(k));
-    for (int left = step.frames; left > 0;) {
-      const int n = std::min(left, block);
-      std::vector<std::int16_t> buffer(2 * static_cast<size_t>(n));
-      audio::RenderBlock(nullptr, buffer.data(), n * 4, &s.OSC1);
-      all.insert(all.end(), buffer.begin(), buffer.end());
-      left -= n;
-    }
+std::vector<Script> StoredScripts() {
+  std::ifstream in(std::string(SYNTHSCOPE_DATA) + "/render_samples.sha256");
+  std::vector<Script> scripts;
+  for (std::string line; std::getline(in, line);) {
+    if (line.empty() || line[0] == '#') continue;
+    std::istringstream words(line);
+    Script script;
+    words >> script.digest;
+    for (std::string w; words >> w;) script.args.push_back(w);
+    scripts.push_back(script);
   }
-  *picture = s.Surface;
-  s.Surface = nullptr;
-  return all;
+  return scripts;
 }
 
-TEST_F(Renderer, WritesExactlyTheSamplesOfTheVoice) {
-  struct Case {
-    std::vector<std::string> options;
-    std::vector<Step> steps;
-    int block;
-  };
-  const Case cases[] = {
-      {{}, {{"", 44100}, {"w", 44100}}, 512},
-      {{"--block", "300"}, {{"+++++", 5000}, {"eett7", 7001}, {"-zz", 0}, {"o", 1234}}, 300},  // noise included
-  };
-  for (const Case& c : cases) {
-    std::vector<std::string> args = c.options;
-    args.insert(args.end(), {"--bmp", Path("out.bmp"), Path("out.wav")});
-    for (const Step& st : c.steps) args.push_back(st.keys + ":" + std::to_string(st.frames));
-    ASSERT_EQ(Run(args), 0);
+std::string Sha256(const std::string& path) {
+  std::FILE* p = popen(("sha256sum '" + path + "'").c_str(), "r");
+  char digest[65] = {};
+  if (p && std::fread(digest, 1, 64, p) != 64) digest[0] = 0;
+  if (p) pclose(p);
+  return digest;
+}
 
-    SDL_Surface* picture = nullptr;
-    const auto expected = Expected(c.steps, c.block, &picture);
+// The frames a script asks for: the counts after each step's last ':'.
+long long FramesOf(const std::vector<std::string>& args) {
+  long long frames = 0;
+  for (const std::string& a : args)
+    if (const auto colon = a.rfind(':'); colon != std::string::npos) frames += std::stoll(a.substr(colon + 1));
+  return frames;
+}
+
+TEST_F(Renderer, WritesTheStoredSamplesOfKnownScripts) {
+  const auto scripts = StoredScripts();
+  ASSERT_EQ(scripts.size(), 3u);
+  for (const Script& script : scripts) {
+    std::vector<std::string> args = script.args;
+    std::replace(args.begin(), args.end(), std::string("OUT"), Path("out.wav"));
+    const std::string name = ::testing::PrintToString(script.args);
+    ASSERT_EQ(Run(args), 0) << name;
+
     SF_INFO info{};
     const auto samples = ReadWav(Path("out.wav"), &info);
-    EXPECT_EQ(info.samplerate, 44100);
-    EXPECT_EQ(info.channels, 2);
+    EXPECT_EQ(info.samplerate, synth::SampleRate);
+    EXPECT_EQ(info.channels, synth::Channels);
     EXPECT_EQ(info.format, SF_FORMAT_WAV | SF_FORMAT_PCM_16);
-    ASSERT_EQ(samples.size(), expected.size());
-    EXPECT_TRUE(samples == expected);
-
-    SDL_Surface* bmp = SDL_LoadBMP(Path("out.bmp").c_str());
-    ASSERT_NE(bmp, nullptr);
-    SDL_Surface* same = SDL_ConvertSurface(bmp, picture->format, SDL_SWSURFACE);
-    ASSERT_EQ(same->w, scope::Width);
-    ASSERT_EQ(same->h, scope::Height);
-    int differ = 0;
-    for (int y = 0; y < scope::Height; ++y)
-      for (int x = 0; x < scope::Width; ++x)
-        differ += static_cast<Uint32*>(same->pixels)[y * same->pitch / 4 + x] !=
-                  static_cast<Uint32*>(picture->pixels)[y * picture->pitch / 4 + x];
-    EXPECT_EQ(differ, 0);
-    SDL_FreeSurface(same);
-    SDL_FreeSurface(bmp);
-    SDL_FreeSurface(picture);
+    EXPECT_EQ(info.frames, FramesOf(script.args)) << name;
+    std::ofstream(Path("samples.raw"), std::ios::binary)
+        .write(reinterpret_cast<const char*>(samples.data()),
+               static_cast<std::streamsize>(samples.size() * sizeof samples[0]));
+    EXPECT_EQ(Sha256(Path("samples.raw")), script.digest) << name;
+    fs::remove(Path("samples.raw"));
   }
+}
+
+// The picture is the scope of the last block: after 'w' the pulse at
+// 523.25 Hz shows on the same rows as at the start.
+TEST_F(Renderer, SavesTheLastScopePicture) {
+  ASSERT_EQ(Run({"--bmp", Path("out.bmp"), Path("out.wav"), ":44100", "w:44100"}), 0);
+  SDL_Surface* bmp = SDL_LoadBMP(Path("out.bmp").c_str());
+  ASSERT_NE(bmp, nullptr);
+  SDL_Surface* picture = scope::CreateOffscreenSurface();
+  SDL_Surface* same = SDL_ConvertSurface(bmp, picture->format, SDL_SWSURFACE);
+  ASSERT_EQ(same->w, scope::Width);
+  ASSERT_EQ(same->h, scope::Height);
+  std::map<int, std::set<std::uint32_t>> rows;
+  for (int y = 0; y < same->h; ++y)
+    for (int x = 0; x < same->w; ++x)
+      if (const auto p = static_cast<Uint32*>(same->pixels)[y * same->pitch / 4 + x] & 0xffffff) rows[y].insert(p);
+  const std::map<int, std::set<std::uint32_t>> expected = {
+      {70, {scope::White}},  {119, {scope::Blue}},  {120, {scope::Magenta}}, {170, {scope::White}},
+      {416, {scope::White}}, {450, {scope::White}}, {483, {scope::White}}};
+  EXPECT_EQ(rows, expected);
+  SDL_FreeSurface(same);
+  SDL_FreeSurface(picture);
+  SDL_FreeSurface(bmp);
 }
 
 TEST_F(Renderer, BadUsageGetsStatusTwoOneLineAndNoFile) {

@@ -5,8 +5,10 @@
 
 #include <cmath>
 #include <cstring>
+#include <initializer_list>
 #include <limits>
 #include <map>
+#include <ostream>
 #include <set>
 #include <vector>
 
@@ -187,6 +189,9 @@ std::vector<std::uint32_t> Pixels(SDL_Surface* s) {
 struct Left {
   float value, freq, ampl, phase;
   bool operator==(const Left&) const = default;
+  friend std::ostream& operator<<(std::ostream& os, const Left& l) {
+    return os << "{Value " << l.value << ", AFreq " << l.freq << ", AAmpl " << l.ampl << ", APhase " << l.phase << "}";
+  }
 };
 
 std::vector<Left> Effective(synth::SynthState& s) {
@@ -217,8 +222,8 @@ TEST(ScopeRepeat, UnchangedSettingsGiveTheSamePictureAndState) {
   const auto left = Effective(s);
   for (int i = 0; i < synth::OscillatorCount; ++i) s.Oscillators(i)->Value = 9.0f;
   Draw(s, second.get());
-  EXPECT_TRUE(Pixels(first.get()) == Pixels(second.get()));
-  EXPECT_TRUE(Effective(s) == left);
+  EXPECT_EQ(Pixels(first.get()), Pixels(second.get()));
+  EXPECT_EQ(Effective(s), left);
 }
 
 TEST(ScopeRepeat, ChangedSettingsAreDrawnAfresh) {
@@ -234,8 +239,8 @@ TEST(ScopeRepeat, ChangedSettingsAreDrawnAfresh) {
   scope::ClearSurface(expected.get());
   synth::StepVoice(fresh, false);  // another pass in between, from other settings
   Draw(fresh, expected.get());
-  EXPECT_FALSE(Pixels(before.get()) == Pixels(after.get()));
-  EXPECT_TRUE(Pixels(after.get()) == Pixels(expected.get()));
+  EXPECT_NE(Pixels(before.get()), Pixels(after.get()));
+  EXPECT_EQ(Pixels(after.get()), Pixels(expected.get()));
 }
 
 TEST(ScopeRepeat, NoiseDrawsOnEveryPass) {

@@ -5,8 +5,11 @@
 
 #include <cstdlib>
 #include <deque>
+#include <initializer_list>
 #include <string>
 #include <vector>
+
+#include "capture.h"
 
 namespace {
 
@@ -68,14 +71,9 @@ struct Result {
 };
 
 Result RunMenus(FakeLibrary& lib, ScriptedKeys& keys) {
-  char* text = nullptr;
-  std::size_t size = 0;
-  std::FILE* out = open_memstream(&text, &size);
-  const bool ok = audio::SelectOutput(keys, lib, out);
-  std::fclose(out);
-  Result r{ok, text};
-  std::free(text);
-  return r;
+  bool ok = false;
+  const std::string text = Capture([&](std::FILE* out) { ok = audio::SelectOutput(keys, lib, out); });
+  return Result{ok, text};
 }
 
 std::string DriverMenu(const std::string& heading, const std::vector<std::string>& names) {

@@ -4,6 +4,7 @@
 // AddressSanitizer with UndefinedBehaviorSanitizer by the test command.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cmath>
 #include <random>
@@ -13,6 +14,7 @@
 
 #include "app/control.h"
 #include "audio/render_block.h"
+#include "capture.h"
 #include "scope/scope.h"
 
 namespace {
@@ -57,17 +59,14 @@ TEST(Stress, KeysAndBlocksOnTwoThreads) {
     }
   });
   std::mt19937 rng(12345);
-  char* text = nullptr;
-  std::size_t size = 0;
-  std::FILE* out = open_memstream(&text, &size);
-  for (int i = 0; i < 100000; ++i) {
-    app::ApplyKey(s, RandomKey(rng));
-    if (i % 100 == 0) app::PrintReadout(s, out);  // reads what the audio thread writes
-  }
+  Capture([&](std::FILE* out) {
+    for (int i = 0; i < 100000; ++i) {
+      app::ApplyKey(s, RandomKey(rng));
+      if (i % 100 == 0) app::PrintReadout(s, out);  // reads what the audio thread writes
+    }
+  });
   done = true;
   audio.join();
-  std::fclose(out);
-  std::free(text);
   EXPECT_GE(blocks.load(), 3);
   s.Surface = nullptr;
   ExpectPlayableAfterwards(s);
@@ -83,13 +82,7 @@ TEST(Stress, MillionHostileKeysStayDefined) {
     app::ApplyKey(s, static_cast<signed char>(rng() & 0xFF));
     if (i % 1000 == 0) audio::RenderBlockFor(s, block.data(), 256);
   }
-  char* text = nullptr;
-  std::size_t size = 0;
-  std::FILE* out = open_memstream(&text, &size);
-  app::PrintReadout(s, out);
-  std::fclose(out);
-  const std::string readout = text;
-  std::free(text);
+  const std::string readout = Capture([&](std::FILE* out) { app::PrintReadout(s, out); });
   EXPECT_EQ(readout.rfind("Note [", 0), 0u);
   EXPECT_EQ(std::count(readout.begin(), readout.end(), '\n'), 6);
   s.Surface = nullptr;

@@ -1,0 +1,32 @@
+// A PortAudio device as the stream's output: 16-bit stereo at the stream's
+// rate, in blocks of a fixed length, on PortAudio's own callback thread.
+#pragma once
+
+#include <atomic>
+
+#include "audio/output.h"
+
+namespace audio {
+
+class DeviceOutput : public Output {
+ public:
+  DeviceOutput(int device, int rate, int blockFrames, FillFrames fill);
+  ~DeviceOutput() override;
+  int Start() override;
+  void Stop() override;
+  unsigned long Underflows() const override { return underflows_.load(std::memory_order_relaxed); }
+
+  // 0 when `device` plays 16-bit stereo at `rate`, else the error code that
+  // says why not (fsound.h).
+  static int CheckFormat(int device, int rate);
+
+ private:
+  const int device_;
+  const int rate_;
+  const int block_frames_;
+  FillFrames fill_;
+  void* stream_ = nullptr;  // PaStream
+  std::atomic<unsigned long> underflows_{0};
+};
+
+}  // namespace audio

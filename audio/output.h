@@ -1,0 +1,25 @@
+// Where a playing stream's blocks go: a sound device (device_output.h) or the
+// paced silent output (silent_output.h). An output asks for frames through
+// its FillFrames on a thread of its own from Start until Stop.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+
+namespace audio {
+
+// Fills `frames` interleaved stereo frames; false when the stream ends.
+using FillFrames = std::function<bool(std::int16_t* out, unsigned long frames)>;
+
+class Output {
+ public:
+  virtual ~Output() = default;
+  // 0 once the output is asking for blocks, or an error code (fsound.h).
+  virtual int Start() = 0;
+  // Waits until no block is being filled. Safe to call more than once.
+  virtual void Stop() = 0;
+  // Blocks that came too late to be played (xruns) since the start.
+  virtual unsigned long Underflows() const = 0;
+};
+
+}  // namespace audio
