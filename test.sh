@@ -10,8 +10,8 @@ build build
 build build-asan -- -DSYNTHSCOPE_SANITIZE=address -DSYNTHSCOPE_E2E=OFF
 build build-tsan unit_tests -- -DSYNTHSCOPE_SANITIZE=thread -DSYNTHSCOPE_E2E=OFF
 
-echo "== ThreadSanitizer: keys and blocks on two threads"
-TSAN_OPTIONS="halt_on_error=1 exitcode=66" "$ROOT/build-tsan/tests/unit_tests" --gtest_filter='Stress.KeysAndBlocksOnTwoThreads'
+echo "== ThreadSanitizer: keys, blocks and pictures on three threads"
+TSAN_OPTIONS="halt_on_error=1 exitcode=66" "$ROOT/build-tsan/tests/unit_tests" --gtest_filter='Stress.KeysBlocksAndPicturesOnThreeThreads'
 echo "== AddressSanitizer and UndefinedBehaviorSanitizer: unit tests"
 (cd "$ROOT/build-asan" && ASAN_OPTIONS="detect_leaks=1" ctest --output-on-failure -j2 --timeout 600)
 echo "== Unit and end-to-end tests"

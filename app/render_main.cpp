@@ -26,7 +26,7 @@
 
 #include "app/control.h"
 #include "audio/render_block.h"
-#include "scope/scope.h"
+#include "scope/picture_exchange.h"
 #include "synth/start_state.h"
 #include "synth/stream_format.h"
 #include "synth/voice.h"
@@ -175,8 +175,8 @@ int main(int argc, char** argv) {
 
   synth::SynthState& s = synth::TheSynth();
   synth::SetStartState(s);
-  s.Surface = scope::CreateOffscreenSurface();
-  if (!s.Surface) FailAndDiscard(std::string("no off-screen surface: ") + SDL_GetError());
+  scope::PictureExchange& pictures = scope::ThePictures();
+  pictures.Open();  // the block callback draws the scope as it does for the window
 
   std::vector<std::int16_t> block(synth::Channels * static_cast<std::size_t>(options.block));
   for (const Step& step : options.steps) {
@@ -196,8 +196,14 @@ int main(int argc, char** argv) {
   if (sf_close(wav) != 0) FailAndDiscard("cannot write " + options.wav);
 
   if (bmp_file) {
+    const scope::PictureBuffer black;  // the picture when no block was played
+    const scope::Canvas* last = pictures.TakeNewest(nullptr);
+    if (!last) last = &black.canvas();
+    SDL_Surface* picture = SDL_CreateRGBSurfaceFrom(last->pixels, last->width, last->height, 32, last->pitch, 0xff0000,
+                                                    0x00ff00, 0x0000ff, 0);
     bmp_file->Close();  // SDL writes the picture by name
-    if (SDL_SaveBMP(s.Surface, bmp_file->temp().c_str()) != 0) FailAndDiscard("cannot write " + options.bmp);
+    if (!picture || SDL_SaveBMP(picture, bmp_file->temp().c_str()) != 0) FailAndDiscard("cannot write " + options.bmp);
+    SDL_FreeSurface(picture);
     bmp_file->Commit();
   }
   wav_file.Commit();

@@ -1,5 +1,6 @@
 #include "audio/render_block.h"
 
+#include "scope/picture_exchange.h"
 #include "scope/scope.h"
 #include "synth/numeric.h"
 #include "synth/stream_format.h"
@@ -18,16 +19,20 @@ void RenderFrames(synth::SynthState& s, std::int16_t* out, int frames) {
   }
 }
 
-void RenderBlockFor(synth::SynthState& s, void* buffer, int lengthInBytes) {
-  SDL_Surface* surface = s.Surface;
-  if (surface) scope::ClearSurface(surface);
+bool RenderBlockFor(synth::SynthState& s, const scope::Canvas* picture, void* buffer, int lengthInBytes) {
+  if (picture) scope::ClearSurface(*picture);
   const int frames = lengthInBytes >> 2;  // an arithmetic shift: a negative length fills nothing
   if (frames > 0) RenderFrames(s, static_cast<std::int16_t*>(buffer), frames);
-  if (surface) scope::DrawScope(s);
+  return picture && scope::DrawScope(s, *picture);
 }
 
 signed char RenderBlock(Stream*, void* buffer, int lengthInBytes, void*) {
-  RenderBlockFor(synth::TheSynth(), buffer, lengthInBytes);
+  scope::PictureExchange& pictures = scope::ThePictures();
+  if (!pictures.IsOpen()) {
+    RenderBlockFor(synth::TheSynth(), nullptr, buffer, lengthInBytes);
+    return 1;
+  }
+  pictures.Publish(RenderBlockFor(synth::TheSynth(), &pictures.Back(), buffer, lengthInBytes));
   return 1;
 }
 

@@ -18,7 +18,7 @@
 
 #include "audio/fsound.h"
 #include "audio/render_block.h"
-#include "scope/scope.h"
+#include "scope/canvas.h"
 #include "synth/stream_format.h"
 #include "synth/voice.h"
 
@@ -64,46 +64,19 @@ void RenderBlock(benchmark::State& state) {
   const bool changing = state.range(2);
   synth::SynthState s;
   if (state.range(1)) AllModulatorsOn(s);
-  s.Surface = scope::CreateOffscreenSurface();
+  scope::PictureBuffer picture;
   std::vector<std::int16_t> block(2 * static_cast<size_t>(frames));
   float phase = 1.0f;
   for (auto _ : state) {
     if (changing) s.OSC1.Phase = (phase = phase == 1.0f ? 0.5f : 1.0f);
-    audio::RenderBlockFor(s, block.data(), frames * 4);
+    audio::RenderBlockFor(s, &picture.canvas(), block.data(), frames * 4);
   }
   state.counters["block_ms"] = frames * 1000.0 / synth::SampleRate;
-  SDL_FreeSurface(s.Surface);
 }
 BENCHMARK(RenderBlock)
     ->ArgNames({"frames", "modulators", "changing"})
     ->ArgsProduct({{256, synth::BlockFrames, 1024, 8192}, {0, 1}, {0, 1}})
     ->Unit(benchmark::kMicrosecond);
-
-// The whole drawing pass on a real window (clear, pass, flip), when there is
-// a display: run under Xvfb, for instance `xvfb-run build/bench/bench`.
-void DrawingPassOnWindow(benchmark::State& state) {
-  const bool changing = state.range(0);
-  setenv("SDL_VIDEODRIVER", "x11", 0);
-  if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_NOPARACHUTE) != 0) {
-    state.SkipWithError("no display");
-    return;
-  }
-  synth::SynthState s;
-  s.Surface = SDL_SetVideoMode(scope::Width, scope::Height, 32, SDL_SWSURFACE);
-  if (!s.Surface) {
-    state.SkipWithError("no window");
-    SDL_Quit();
-    return;
-  }
-  float phase = 1.0f;
-  for (auto _ : state) {
-    if (changing) s.OSC1.Phase = (phase = phase == 1.0f ? 0.5f : 1.0f);
-    scope::ClearSurface(s.Surface);
-    scope::DrawScope(s);
-  }
-  SDL_Quit();
-}
-BENCHMARK(DrawingPassOnWindow)->ArgName("changing")->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
 signed char Discard(FSOUND_STREAM*, void* buffer, int length, void*) {
   std::memset(buffer, 0, static_cast<std::size_t>(length));
@@ -160,11 +133,6 @@ class RatioReporter : public benchmark::ConsoleReporter {
                       100.0 * ns_[name] / block_ns, block_ns / 1e6,
                       frames == synth::BlockFrames ? " (target 10 %)" : "");
         }
-    for (const char* name : {"DrawingPassOnWindow/changing:0", "DrawingPassOnWindow/changing:1"})
-      if (ns_.count(name))
-        std::printf("%-51s %6.3f ms = %5.1f %% of a %d-frame block's %.1f ms\n", name, ns_[name] / 1e6,
-                    100.0 * ns_[name] / (synth::BlockFrames * 1e9 / synth::SampleRate), synth::BlockFrames,
-                    synth::BlockFrames * 1e3 / synth::SampleRate);
   }
 
  private:

@@ -76,6 +76,16 @@ bool Readable(int timeout_ms) {
   }
 }
 
+// Waits until a key or the wake-up descriptor can be read; true for the
+// wake-up (a key that is waiting too is read next time).
+bool WaitForKeyOrWake(int wake_fd) {
+  pollfd p[2] = {{STDIN_FILENO, POLLIN, 0}, {wake_fd, POLLIN, 0}};
+  for (;;) {
+    if (poll(p, 2, -1) >= 0) return (p[1].revents & POLLIN) != 0;
+    if (errno != EINTR) return false;  // let read() report the error
+  }
+}
+
 // One byte, or -1 at end of input (or when input is gone).
 int ReadByte() {
   unsigned char byte;
@@ -118,6 +128,7 @@ bool Terminal::KeyWaiting() {
 
 int Terminal::ReadKey() {
   Start();
+  if (wake_fd_ >= 0 && WaitForKeyOrWake(wake_fd_)) return Wake;
   const int byte = ReadByte();
   if (byte < 0) return Escape;
   if (byte == Escape && g_saved && Readable(SequenceGapMs)) {

@@ -14,7 +14,8 @@
 namespace console {
 
 inline constexpr int Escape = 27;
-inline constexpr int NoKey = 0;  // an escape sequence: matches no binding
+inline constexpr int NoKey = 0;     // an escape sequence: matches no binding
+inline constexpr int Wake = -1000;  // not a key: the wake-up descriptor became readable
 
 // What the menus and the control loop read keys from.
 class Keyboard {
@@ -30,7 +31,14 @@ class Keyboard {
 class Terminal : public Keyboard {
  public:
   bool KeyWaiting() override;
+  // Also returns Wake, without reading a key, when `wake_fd` (see WakeOn)
+  // is readable; the caller reads that descriptor.
   int ReadKey() override;
+  // A descriptor that ReadKey waits on besides the keyboard; -1 for none.
+  void WakeOn(int wake_fd) { wake_fd_ = wake_fd; }
+
+ private:
+  int wake_fd_ = -1;
 };
 
 Terminal& TheTerminal();

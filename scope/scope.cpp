@@ -17,21 +17,18 @@ int RowOf(double row) { return (row >= 1.0 && row < Height) ? static_cast<int>(r
 
 }  // namespace
 
-void ClearSurface(SDL_Surface* surface) {
-  if (SDL_LockSurface(surface) != 0) return;
-  const Uint32 black = SDL_MapRGB(surface->format, 0, 0, 0);
-  auto* row = static_cast<Uint8*>(surface->pixels);
-  const std::size_t bytes = std::size_t{surface->format->BytesPerPixel} * static_cast<std::size_t>(surface->w);
-  for (int y = 0; y < surface->h; ++y, row += surface->pitch) std::memset(row, static_cast<Uint8>(black), bytes);
-  SDL_UnlockSurface(surface);
+void ClearSurface(const Canvas& canvas) {
+  auto* row = reinterpret_cast<unsigned char*>(canvas.pixels);
+  const std::size_t bytes = 4 * static_cast<std::size_t>(canvas.width);
+  for (int y = 0; y < canvas.height; ++y, row += canvas.pitch) std::memset(row, 0, bytes);  // black is 0
 }
 
-void PlotPixel(SDL_Surface* surface, int x, int y, std::uint32_t colour) {
-  if (y > 0 && y < Height) static_cast<Uint32*>(surface->pixels)[(y * surface->pitch) / 4 + x] = colour;
+void PlotPixel(const Canvas& canvas, int x, int y, std::uint32_t colour) {
+  if (y > 0 && y < Height) canvas.At(x, y) = colour;
 }
 
-void PlotRow(SDL_Surface* surface, int x, double row, std::uint32_t colour) {
-  if (const int y = RowOf(row); y >= 0) PlotPixel(surface, x, y, colour);
+void PlotRow(const Canvas& canvas, int x, double row, std::uint32_t colour) {
+  if (const int y = RowOf(row); y >= 0) PlotPixel(canvas, x, y, colour);
 }
 
 namespace {
@@ -76,16 +73,16 @@ bool KeyOf(const Oscillators& all, PassKey& key) {
   return true;
 }
 
-void PlotRows(SDL_Surface* surface, int column, const std::int16_t rows[Traces]) {
+void PlotRows(const Canvas& canvas, int column, const std::int16_t rows[Traces]) {
   static constexpr std::uint32_t colours[Traces] = {Red, Red, Green, Blue, White, White};
   for (int t = 0; t < Traces; ++t) {
-    if (t == Traces - 1) PlotPixel(surface, column, 120, Magenta);  // before the lower view
-    if (rows[t] >= 0) PlotPixel(surface, column, rows[t], colours[t]);
+    if (t == Traces - 1) PlotPixel(canvas, column, 120, Magenta);  // before the lower view
+    if (rows[t] >= 0) PlotPixel(canvas, column, rows[t], colours[t]);
   }
 }
 
 // The pass proper: 12,802 scope-form voice steps, kept in `record` if given.
-void ComputePass(synth::SynthState& s, PassRecord* record) {
+void ComputePass(synth::SynthState& s, const Canvas& canvas, PassRecord* record) {
   int step = 0;
   for (float x = 0.0f; x < 640.0f; x = static_cast<float>(static_cast<double>(x) + 0.05), ++step) {
     const float out = synth::StepVoice(s, false);
@@ -98,7 +95,7 @@ void ComputePass(synth::SynthState& s, PassRecord* record) {
         static_cast<std::int16_t>(RowOf(120.0 + level / 200.0)),
         static_cast<std::int16_t>(RowOf(450.0 + 1.0 * level / 300.0)),
     };
-    PlotRows(s.Surface, static_cast<int>(x), rows);
+    PlotRows(canvas, static_cast<int>(x), rows);
     if (record && step < PassSteps) std::copy(rows, rows + Traces, record->rows[step]);
   }
   if (!record) return;
@@ -106,10 +103,10 @@ void ComputePass(synth::SynthState& s, PassRecord* record) {
   for (const synth::Oscillator* o : s.All()) record->after[i++] = {o->Value, o->AFreq, o->AAmpl, o->APhase};
 }
 
-void ReplayPass(synth::SynthState& s, const PassRecord& record) {
+void ReplayPass(synth::SynthState& s, const Canvas& canvas, const PassRecord& record) {
   int step = 0;
   for (float x = 0.0f; x < 640.0f; x = static_cast<float>(static_cast<double>(x) + 0.05), ++step)
-    PlotRows(s.Surface, static_cast<int>(x), record.rows[step]);
+    PlotRows(canvas, static_cast<int>(x), record.rows[step]);
   int i = 0;
   for (synth::Oscillator* o : s.All()) {
     const PassRecord::Left& left = record.after[i++];
@@ -122,7 +119,7 @@ void ReplayPass(synth::SynthState& s, const PassRecord& record) {
 
 }  // namespace
 
-void DrawScope(synth::SynthState& s) {
+bool DrawScope(synth::SynthState& s, const Canvas& canvas) {
   const Oscillators all = s.All();
   float saved[synth::OscillatorCount];
   for (int i = 0; i < synth::OscillatorCount; ++i) {
@@ -132,11 +129,12 @@ void DrawScope(synth::SynthState& s) {
 
   PassKey key;
   const bool keep = KeyOf(all, key);
-  if (keep && g_record.valid && g_record.key == key) {
-    ReplayPass(s, g_record);
+  const bool replay = keep && g_record.valid && g_record.key == key;
+  if (replay) {
+    ReplayPass(s, canvas, g_record);
   } else {
     g_record.valid = false;
-    ComputePass(s, keep ? &g_record : nullptr);
+    ComputePass(s, canvas, keep ? &g_record : nullptr);
     // A key pressed during the pass makes a picture of two settings: not kept.
     PassKey after;
     g_record.key = key;
@@ -144,11 +142,7 @@ void DrawScope(synth::SynthState& s) {
   }
 
   for (int i = 0; i < synth::OscillatorCount; ++i) all[i]->Pos = saved[i];
-  if (s.Surface == SDL_GetVideoSurface()) SDL_Flip(s.Surface);
-}
-
-SDL_Surface* CreateOffscreenSurface() {
-  return SDL_CreateRGBSurface(SDL_SWSURFACE, Width, Height, 32, 0x00ff0000, 0x0000ff00, 0x000000ff, 0);
+  return replay;
 }
 
 }  // namespace scope

@@ -15,8 +15,6 @@
 #include "synth/oscillator.h"
 #include "synth/shared.h"
 
-struct SDL_Surface;  // the scope's window surface; only its pointer lives here
-
 namespace synth {
 
 inline constexpr int OscillatorCount = 5;  // OSC1, LFO1 .. LFO4
@@ -35,9 +33,6 @@ struct SynthState {
   // Keyboard control: a waveform counter per oscillator, in the order OSC1,
   // LFO1 .. LFO4. 0 leaves Wave as constructed; 1 to 5 is copied into Wave.
   std::int32_t TypeCounter[OscillatorCount] = {};
-
-  // The scope's surface, set once before the stream starts; null for none.
-  SDL_Surface* Surface = nullptr;
 
   // Audio thread only: the frequency of the last note seen, so the power is
   // computed when Note changes rather than on every step.

@@ -2,6 +2,7 @@
 pseudo-terminal, a virtual X display (Xvfb) and a JACK server on its dummy
 backend. Each test starts what it needs and stops it after."""
 
+import array
 import fcntl
 import os
 import re
@@ -221,6 +222,56 @@ class Terminal:
                 os.close(fd)
             except OSError:
                 pass
+
+
+JACK_PROBE = os.path.join(TOOLS, "jack_probe")
+
+
+def parse_fields(line):
+    words = line.split()
+    return {words[i]: float(words[i + 1]) for i in range(0, len(words) - 1, 2)}
+
+
+class Recording:
+    """synthscope's first output port recorded by the tests' own JACK client
+    for `seconds`, in the background; finish() waits for it and returns
+    (samples, the probe's report: xruns, frames, seconds)."""
+
+    def __init__(self, jack, seconds):
+        self.file = tempfile.NamedTemporaryFile(suffix=".raw")
+        self.proc = subprocess.Popen([JACK_PROBE, "synthscope", str(seconds), self.file.name], env=jack.env,
+                                     stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True)
+
+    def finish(self, timeout=60):
+        out, err = self.proc.communicate(timeout=timeout)
+        if self.proc.returncode != 0:
+            raise AssertionError("jack_probe failed: " + err)
+        samples = array.array("h")
+        samples.frombytes(self.file.read())
+        self.file.close()
+        return samples, parse_fields(out)
+
+
+def record(jack, seconds):
+    """Records synthscope's first output port: (samples, probe report)."""
+    return Recording(jack, seconds).finish()
+
+
+def rising_edges(samples, level):
+    return [i for i in range(1, len(samples)) if samples[i] == level and samples[i - 1] != level]
+
+
+def period(samples):
+    """The pulse's mean period in frames, from the intervals between its
+    rises; an interval far from the typical one (the moment the recording
+    was connected, say) is left out rather than bending the mean."""
+    rises = rising_edges(samples, 10000)
+    assert len(rises) > 10, "no pulse in the recording"
+    intervals = [b - a for a, b in zip(rises, rises[1:])]
+    typical = sorted(intervals)[len(intervals) // 2]
+    kept = [i for i in intervals if abs(i - typical) <= 1]
+    assert len(kept) >= 0.95 * len(intervals), "the pulse is broken: %r" % intervals
+    return sum(kept) / len(kept)
 
 
 def main():

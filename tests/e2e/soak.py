@@ -144,7 +144,7 @@ def soak(seconds, realtime):
         ("a window to draw on", has_window),
         ("no xrun of the program's own", own_xruns == 0),
         ("memory growth under 1 MiB", rss1 - rss0 < 1024),
-        ("CPU under 15 % of a core", figures["CPU, % of a core"] < 15.0),
+        ("CPU under 5 % of a core", figures["CPU, % of a core"] < 5.0),
         ("main thread idle under 1 % of a core", figures["main thread idle, % of a core"] < 1.0),
         ("audio in real time within 1 %", abs(figures["audio / wall clock"] - 1.0) < 0.01),
         ("no gap in the sound", figures["longest silence, frames"] < 2048 and len(samples) > 0),

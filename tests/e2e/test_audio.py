@@ -2,51 +2,15 @@
 dummy backend paces the stream with no sound card; a JACK client of the
 tests' own records what reaches the server."""
 
-import array
 import os
 import subprocess
-import tempfile
 import time
 import unittest
 
-from harness import (BLOCK_FRAMES, HELP, OUTPUT_MENU, RATE, SEPARATOR, SYNTHSCOPE, TOOLS, Jackd, Terminal, main)
+from harness import (BLOCK_FRAMES, HELP, OUTPUT_MENU, RATE, SEPARATOR, SYNTHSCOPE, TOOLS, Jackd, Terminal, main,
+                     parse_fields, period, record)
 
 FSOUND_PROBE = os.path.join(TOOLS, "fsound_probe")
-JACK_PROBE = os.path.join(TOOLS, "jack_probe")
-
-
-def parse_fields(line):
-    words = line.split()
-    return {words[i]: float(words[i + 1]) for i in range(0, len(words) - 1, 2)}
-
-
-def record(jack, seconds):
-    """Records synthscope's first output port: (samples, probe report)."""
-    with tempfile.NamedTemporaryFile(suffix=".raw") as f:
-        r = subprocess.run([JACK_PROBE, "synthscope", str(seconds), f.name], env=jack.env, capture_output=True,
-                           text=True, timeout=60)
-        if r.returncode != 0:
-            raise AssertionError("jack_probe failed: " + r.stderr)
-        samples = array.array("h")
-        samples.frombytes(f.read())
-    return samples, parse_fields(r.stdout)
-
-
-def rising_edges(samples, level):
-    return [i for i in range(1, len(samples)) if samples[i] == level and samples[i - 1] != level]
-
-
-def period(samples):
-    """The pulse's mean period in frames, from the intervals between its
-    rises; an interval far from the typical one (the moment the recording
-    was connected, say) is left out rather than bending the mean."""
-    rises = rising_edges(samples, 10000)
-    assert len(rises) > 10, "no pulse in the recording"
-    intervals = [b - a for a, b in zip(rises, rises[1:])]
-    typical = sorted(intervals)[len(intervals) // 2]
-    kept = [i for i in intervals if abs(i - typical) <= 1]
-    assert len(kept) >= 0.95 * len(intervals), "the pulse is broken: %r" % intervals
-    return sum(kept) / len(kept)
 
 
 class WithoutSoundCard(unittest.TestCase):

@@ -2,51 +2,13 @@
 the window (xwd) shows the rows that the off-screen tests expect."""
 
 import os
-import re
-import struct
-import subprocess
 import time
 import unittest
 
-from harness import HELP, OUTPUT_MENU, SYNTHSCOPE, Terminal, Xvfb, main, wait_for
+from harness import HELP, OUTPUT_MENU, SYNTHSCOPE, Terminal, Xvfb, main
+from xclient import dump_window, row_colours
 
 BLUE, MAGENTA, WHITE = 0x0000FF, 0xFF00FF, 0xFFFFFF
-
-
-def channel(pixel, mask):
-    """The 8-bit value of one colour channel, whatever the display's depth."""
-    shift = (mask & -mask).bit_length() - 1
-    top = mask >> shift
-    return ((pixel & mask) >> shift) * 255 // top
-
-
-def dump_window(display, name):
-    """The window's pixels as rows of 0x00RRGGBB words."""
-    info = subprocess.run(["xwininfo", "-display", display, "-name", name], capture_output=True, text=True)
-    wid = re.search(r"Window id: (0x[0-9a-f]+)", info.stdout)
-    assert wid, "no window named %s: %s" % (name, info.stderr)
-    data = subprocess.run(["xwd", "-silent", "-display", display, "-id", wid.group(1)], capture_output=True,
-                          check=True).stdout
-    h = struct.unpack(">25I", data[:100])
-    header_size, fmt, width, height, byte_order, bpp, stride, ncolors = h[0], h[2], h[4], h[5], h[7], h[11], h[12], h[19]
-    masks = h[14:17]
-    assert fmt == 2 and bpp in (16, 32), "expected a 16- or 32-bit ZPixmap"
-    start = header_size + 12 * ncolors
-    order = ("<" if byte_order == 0 else ">") + "%d%s" % (width, "I" if bpp == 32 else "H")
-    rows = []
-    for y in range(height):
-        raw = struct.unpack_from(order, data, start + y * stride)
-        rows.append([channel(p, masks[0]) << 16 | channel(p, masks[1]) << 8 | channel(p, masks[2]) for p in raw])
-    return rows
-
-
-def row_colours(pixels):
-    rows = {}
-    for y, row in enumerate(pixels):
-        colours = {p & 0xFFFFFF for p in row} - {0}
-        if colours:
-            rows[y] = colours
-    return rows
 
 
 class ScopeWindow(unittest.TestCase):

@@ -19,6 +19,7 @@
 #include <string>
 #include <vector>
 
+#include "scope/canvas.h"
 #include "scope/scope.h"
 #include "synth/stream_format.h"
 
@@ -136,7 +137,7 @@ TEST_F(Renderer, SavesTheLastScopePicture) {
   ASSERT_EQ(Run({"--bmp", Path("out.bmp"), Path("out.wav"), ":44100", "w:44100"}), 0);
   SDL_Surface* bmp = SDL_LoadBMP(Path("out.bmp").c_str());
   ASSERT_NE(bmp, nullptr);
-  SDL_Surface* picture = scope::CreateOffscreenSurface();
+  SDL_Surface* picture = SDL_CreateRGBSurface(SDL_SWSURFACE, 1, 1, 32, 0xff0000, 0x00ff00, 0x0000ff, 0);
   SDL_Surface* same = SDL_ConvertSurface(bmp, picture->format, SDL_SWSURFACE);
   ASSERT_EQ(same->w, scope::Width);
   ASSERT_EQ(same->h, scope::Height);

@@ -1,4 +1,4 @@
-// The scope on an off-screen surface, pixel by pixel.
+// The scope on an off-screen canvas, pixel by pixel.
 #include "scope/scope.h"
 
 #include <gtest/gtest.h>
@@ -23,38 +23,31 @@ using scope::Magenta;
 using scope::Red;
 using scope::White;
 
-struct SurfaceDeleter {
-  void operator()(SDL_Surface* s) const { SDL_FreeSurface(s); }
-};
-using Surface = std::unique_ptr<SDL_Surface, SurfaceDeleter>;
+using Surface = std::unique_ptr<scope::PictureBuffer>;
 
-Surface Make(int height = scope::Height) {
-  return Surface(SDL_CreateRGBSurface(SDL_SWSURFACE, scope::Width, height, 32, 0xff0000, 0xff00, 0xff, 0));
-}
+Surface Make(int height = scope::Height) { return std::make_unique<scope::PictureBuffer>(height); }
 
-std::uint32_t Pixel(SDL_Surface* s, int x, int y) {
-  return static_cast<std::uint32_t*>(s->pixels)[(y * s->pitch) / 4 + x];
-}
+std::uint32_t Pixel(const scope::PictureBuffer* s, int x, int y) { return s->canvas().At(x, y); }
 
 // The colours that appear in each row, over all columns.
-std::map<int, std::set<std::uint32_t>> RowColours(SDL_Surface* s) {
+std::map<int, std::set<std::uint32_t>> RowColours(const scope::PictureBuffer* s) {
   std::map<int, std::set<std::uint32_t>> rows;
-  for (int y = 0; y < s->h; ++y)
-    for (int x = 0; x < s->w; ++x)
+  for (int y = 0; y < s->canvas().height; ++y)
+    for (int x = 0; x < s->canvas().width; ++x)
       if (const auto p = Pixel(s, x, y)) rows[y].insert(p);
   return rows;
 }
 
-void Draw(synth::SynthState& state, SDL_Surface* surface) {
-  state.Surface = surface;
-  scope::ClearSurface(surface);
-  scope::DrawScope(state);
+// Returns whether the pass only replayed the picture before it.
+bool Draw(synth::SynthState& state, const scope::PictureBuffer* surface) {
+  scope::ClearSurface(surface->canvas());
+  return scope::DrawScope(state, surface->canvas());
 }
 
 TEST(Scope, ClearPaintsEverythingBlack) {
   Surface s = Make();
-  std::memset(s->pixels, 0xAB, static_cast<size_t>(s->pitch) * s->h);
-  scope::ClearSurface(s.get());
+  std::memset(s->canvas().pixels, 0xAB, static_cast<size_t>(s->canvas().pitch) * s->canvas().height);
+  scope::ClearSurface(s->canvas());
   EXPECT_TRUE(RowColours(s.get()).empty());
 }
 
@@ -81,8 +74,7 @@ TEST(Scope, RowsAreDecidedOnTheDouble) {
                                           {-1e300, -1}, {inf, -1},      {-inf, -1},  {std::nan(""), -1}};
   for (const auto& [row, drawn] : table) {
     Surface s = Make(scope::Height + 1);
-    scope::ClearSurface(s.get());
-    scope::PlotRow(s.get(), 5, row, Red);
+    scope::PlotRow(s->canvas(), 5, row, Red);
     std::map<int, std::set<std::uint32_t>> expected;
     if (drawn >= 0) expected[drawn] = {Red};
     EXPECT_EQ(RowColours(s.get()), expected) << row;
@@ -165,11 +157,10 @@ TEST(Scope, BlocksSoundTheSameWithAndWithoutTheScope) {
     st->LFO4.Freq = 2.0f;
   }
   Surface s = Make();
-  drawn.Surface = s.get();
   std::vector<std::int16_t> a(1024), b(1024);
   for (int block = 0; block < 20; ++block) {
-    audio::RenderBlockFor(drawn, a.data(), 2048);
-    audio::RenderBlockFor(plain, b.data(), 2048);
+    audio::RenderBlockFor(drawn, &s->canvas(), a.data(), 2048);
+    audio::RenderBlockFor(plain, nullptr, b.data(), 2048);
     ASSERT_EQ(a, b) << "block " << block;
   }
   EXPECT_FALSE(RowColours(s.get()).empty());
@@ -179,12 +170,7 @@ TEST(Scope, BlocksSoundTheSameWithAndWithoutTheScope) {
 
 namespace {
 
-std::vector<std::uint32_t> Pixels(SDL_Surface* s) {
-  std::vector<std::uint32_t> all;
-  for (int y = 0; y < s->h; ++y)
-    for (int x = 0; x < s->w; ++x) all.push_back(Pixel(s, x, y));
-  return all;
-}
+const std::vector<std::uint32_t>& Pixels(const scope::PictureBuffer* s) { return s->pixels(); }
 
 struct Left {
   float value, freq, ampl, phase;
@@ -221,7 +207,7 @@ TEST(ScopeRepeat, UnchangedSettingsGiveTheSamePictureAndState) {
   Draw(s, first.get());
   const auto left = Effective(s);
   for (int i = 0; i < synth::OscillatorCount; ++i) s.Oscillators(i)->Value = 9.0f;
-  Draw(s, second.get());
+  EXPECT_TRUE(Draw(s, second.get()));  // told that it is the picture before it
   EXPECT_EQ(Pixels(first.get()), Pixels(second.get()));
   EXPECT_EQ(Effective(s), left);
 }
@@ -234,9 +220,7 @@ TEST(ScopeRepeat, ChangedSettingsAreDrawnAfresh) {
   Draw(s, before.get());
   s.LFO3.Ampl = 0.5f;
   fresh.LFO3.Ampl = 0.5f;
-  Draw(s, after.get());
-  fresh.Surface = expected.get();
-  scope::ClearSurface(expected.get());
+  EXPECT_FALSE(Draw(s, after.get()));
   synth::StepVoice(fresh, false);  // another pass in between, from other settings
   Draw(fresh, expected.get());
   EXPECT_NE(Pixels(before.get()), Pixels(after.get()));
@@ -249,8 +233,8 @@ TEST(ScopeRepeat, NoiseDrawsOnEveryPass) {
   s.OSC1.Freq = 439.5f;
   synth::Noise().State = 1;
   Surface surface = Make();
-  Draw(s, surface.get());
-  Draw(s, surface.get());
+  EXPECT_FALSE(Draw(s, surface.get()));
+  EXPECT_FALSE(Draw(s, surface.get()));
   synth::RandomSource replay;
   for (int i = 0; i < 2 * 12802; ++i) replay.Next();
   EXPECT_EQ(synth::Noise().State, replay.State);

@@ -1,6 +1,6 @@
-// The two threads at once, and hostile keys: the control thread's key
-// handling against the audio thread's blocks with the scope pass, sharing
-// the state without a lock. Run under ThreadSanitizer and under
+// The threads at once, and hostile keys: the control thread's key handling
+// against the audio thread's blocks with the scope pass, sharing the state
+// without a lock, and the display thread taking the pictures. Run under ThreadSanitizer and under
 // AddressSanitizer with UndefinedBehaviorSanitizer by the test command.
 #include <gtest/gtest.h>
 
@@ -15,7 +15,8 @@
 #include "app/control.h"
 #include "audio/render_block.h"
 #include "capture.h"
-#include "scope/scope.h"
+#include "scope/canvas.h"
+#include "scope/picture_exchange.h"
 
 namespace {
 
@@ -27,36 +28,46 @@ int RandomKey(std::mt19937& rng) {
   return static_cast<signed char>(rng() & 0xFF);
 }
 
-struct Offscreen {
-  SDL_Surface* surface = scope::CreateOffscreenSurface();
-  ~Offscreen() { SDL_FreeSurface(surface); }
-};
-
 // Brings the voice back to its start amplitudes and a known note, then
 // checks that every output of a block is finite.
 void ExpectPlayableAfterwards(synth::SynthState& s) {
   app::ApplyKey(s, 'w');
-  for (int i = 0; i < synth::OscillatorCount; ++i) {
-    s.Oscillators(i)->Ampl = 1.0f;
-    s.Oscillators(i)->Phase = 1.0f;
+  for (synth::Oscillator* o : s.All()) {
+    o->Ampl = 1.0f;
+    o->Phase = 1.0f;
   }
   std::vector<std::int16_t> block(1024);
-  audio::RenderBlockFor(s, block.data(), 2048);
+  audio::RenderBlockFor(s, nullptr, block.data(), 2048);
   for (int i = 0; i < 512; ++i) ASSERT_TRUE(std::isfinite(synth::StepVoice(s, true))) << "step " << i;
 }
 
-TEST(Stress, KeysAndBlocksOnTwoThreads) {
+// The three threads of the live program: the audio thread plays blocks and
+// publishes their pictures, the display thread takes the newest and reads
+// every pixel, the control thread presses keys and prints the read-out.
+TEST(Stress, KeysBlocksAndPicturesOnThreeThreads) {
   synth::SynthState s;
-  Offscreen screen;
-  s.Surface = screen.surface;
+  scope::PictureExchange pictures;
+  pictures.Open();
   std::atomic<bool> done{false};
-  std::atomic<int> blocks{0};
+  std::atomic<int> blocks{0}, shown{0};
   std::thread audio([&] {
     std::vector<std::int16_t> block(2 * 512);
     while (!done.load(std::memory_order_relaxed) || blocks.load() < 3) {
-      audio::RenderBlockFor(s, block.data(), 2048);
+      pictures.Publish(audio::RenderBlockFor(s, &pictures.Back(), block.data(), 2048));
       blocks.fetch_add(1);
     }
+  });
+  std::thread display([&] {
+    std::uint32_t seen = 0;
+    while (!done.load(std::memory_order_relaxed)) {
+      bool changed = false;
+      if (const scope::Canvas* p = pictures.TakeNewest(&changed)) {
+        for (int y = 0; y < p->height; ++y)
+          for (int x = 0; x < p->width; ++x) seen |= p->At(x, y);
+        shown.fetch_add(1);
+      }
+    }
+    EXPECT_NE(seen, 0u);  // something was drawn in every colour channel
   });
   std::mt19937 rng(12345);
   Capture([&](std::FILE* out) {
@@ -64,28 +75,27 @@ TEST(Stress, KeysAndBlocksOnTwoThreads) {
       app::ApplyKey(s, RandomKey(rng));
       if (i % 100 == 0) app::PrintReadout(s, out);  // reads what the audio thread writes
     }
+    while (shown.load() < 3) std::this_thread::yield();
   });
   done = true;
   audio.join();
+  display.join();
   EXPECT_GE(blocks.load(), 3);
-  s.Surface = nullptr;
   ExpectPlayableAfterwards(s);
 }
 
 TEST(Stress, MillionHostileKeysStayDefined) {
   synth::SynthState s;
-  Offscreen screen;
-  s.Surface = screen.surface;
+  scope::PictureBuffer picture;
   std::mt19937 rng(777);
   std::vector<std::int16_t> block(2 * 64);
   for (int i = 1; i <= 1000000; ++i) {
     app::ApplyKey(s, static_cast<signed char>(rng() & 0xFF));
-    if (i % 1000 == 0) audio::RenderBlockFor(s, block.data(), 256);
+    if (i % 1000 == 0) audio::RenderBlockFor(s, &picture.canvas(), block.data(), 256);
   }
   const std::string readout = Capture([&](std::FILE* out) { app::PrintReadout(s, out); });
   EXPECT_EQ(readout.rfind("Note [", 0), 0u);
   EXPECT_EQ(std::count(readout.begin(), readout.end(), '\n'), 6);
-  s.Surface = nullptr;
   ExpectPlayableAfterwards(s);
 }
 

@@ -1,0 +1,167 @@
+#include "app/scope_window.h"
+
+#include <SDL/SDL.h>
+#include <fcntl.h>
+#include <time.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <chrono>
+#include <cstdlib>
+#include <cstring>
+#include <utility>
+
+#include "app/display_loss.h"
+
+namespace app {
+
+namespace {
+
+constexpr long long FrameNs = 1000000000LL / 60;  // one display frame
+constexpr auto CloseTimeout = std::chrono::seconds(1);
+
+ScopeWindow* g_window = nullptr;  // the one window, for Xlib's handler
+
+long long Now() {
+  timespec t;
+  clock_gettime(CLOCK_MONOTONIC, &t);
+  return t.tv_sec * 1000000000LL + t.tv_nsec;
+}
+
+void SleepUntil(long long deadline) {
+  const timespec t{static_cast<time_t>(deadline / 1000000000LL), static_cast<long>(deadline % 1000000000LL)};
+  while (clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &t, nullptr) == EINTR) {
+  }
+}
+
+// The window, or null with the reason. Only a real window counts: unless the
+// user chose an SDL video driver, SDL is kept from falling back to a
+// text-mode driver that would draw into the terminal.
+SDL_Surface* OpenVideo(std::string& why) {
+  setenv("SDL_VIDEODRIVER", "x11", 0);
+  if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_NOPARACHUTE) != 0) {
+    why = SDL_GetError();
+    return nullptr;
+  }
+  // A 32-bit software surface: SDL converts for a display of another depth.
+  SDL_Surface* screen = SDL_SetVideoMode(scope::Width, scope::Height, 32, SDL_SWSURFACE);
+  if (!screen) {
+    why = SDL_GetError();
+    SDL_Quit();
+    return nullptr;
+  }
+  const SDL_PixelFormat* f = screen->format;
+  if (f->BytesPerPixel != 4 || f->Rmask != 0xff0000 || f->Gmask != 0x00ff00 || f->Bmask != 0x0000ff) {
+    why = "the window's pixels are not 32-bit 0x00RRGGBB";
+    SDL_Quit();
+    return nullptr;
+  }
+  SDL_WM_SetCaption("synthscope", "synthscope");
+  return screen;
+}
+
+void Present(SDL_Surface* screen, const scope::Canvas& picture) {
+  if (SDL_LockSurface(screen) != 0) return;
+  auto* to = static_cast<unsigned char*>(screen->pixels);
+  const auto* from = reinterpret_cast<const unsigned char*>(picture.pixels);
+  for (int y = 0; y < scope::Height; ++y, to += screen->pitch, from += picture.pitch)
+    std::memcpy(to, from, 4 * static_cast<std::size_t>(scope::Width));
+  SDL_UnlockSurface(screen);
+  SDL_Flip(screen);
+}
+
+}  // namespace
+
+ScopeWindow::ScopeWindow() {
+  if (pipe2(wake_, O_CLOEXEC | O_NONBLOCK) != 0) wake_[0] = wake_[1] = -1;
+}
+
+// The pipe stays open: a thread left parked or stuck may still write to it.
+ScopeWindow::~ScopeWindow() { Close(); }
+
+bool ScopeWindow::Open(scope::PictureExchange& pictures, std::string& why) {
+  g_window = this;
+  std::promise<std::string> opened;
+  std::future<std::string> result = opened.get_future();
+  std::promise<void> finished;
+  finished_ = finished.get_future();
+  thread_ = std::thread([this, &pictures, opened = std::move(opened), finished = std::move(finished)]() mutable {
+    Run(&pictures, std::move(opened));
+    finished.set_value();
+  });
+  why = result.get();
+  if (why.empty()) {
+    pictures.Open();  // before the stream starts, so before the first picture is drawn
+    return true;
+  }
+  thread_.join();
+  return false;
+}
+
+void ScopeWindow::Close() {
+  if (!thread_.joinable()) return;
+  stop_ = true;
+  if (!(events_.load() & DisplayLost) && finished_.wait_for(CloseTimeout) == std::future_status::ready) {
+    thread_.join();
+  } else {
+    thread_.detach();  // parked for good, or stuck on a display that does not answer
+  }
+}
+
+int ScopeWindow::TakeEvents() {
+  char drain[64];
+  while (wake_[0] >= 0 && read(wake_[0], drain, sizeof drain) > 0) {
+  }
+  return events_.exchange(Nothing);
+}
+
+void ScopeWindow::Notify(Event e) {
+  events_.fetch_or(e);
+  const char byte = 1;
+  if (wake_[1] >= 0 && write(wake_[1], &byte, 1) < 0) {
+    // the pipe is full: a wake-up is waiting already
+  }
+}
+
+void ScopeWindow::OnDisplayLost() {
+  if (g_window) g_window->Notify(DisplayLost);
+}
+
+void ScopeWindow::Run(scope::PictureExchange* pictures, std::promise<std::string> opened) {
+  std::string why;
+  SDL_Surface* screen = OpenVideo(why);
+  if (!screen) {
+    opened.set_value(why.empty() ? "no reason given" : why);
+    return;
+  }
+  HandleDisplayLoss(OnDisplayLost);
+  opened.set_value("");
+
+  const scope::Canvas* shown = nullptr;
+  long long next = Now();
+  while (!stop_.load(std::memory_order_relaxed)) {
+    bool redraw = false;
+    SDL_Event e;
+    while (SDL_PollEvent(&e)) {
+      if (e.type == SDL_QUIT) Notify(CloseRequested);
+      if (e.type == SDL_VIDEOEXPOSE) redraw = true;
+    }
+    bool changed = false;
+    if (const scope::Canvas* newest = pictures->TakeNewest(&changed)) {
+      // An unchanged picture has the very pixels on screen: only its buffer differs.
+      redraw = redraw || changed || !shown;
+      shown = newest;
+    }
+    if (redraw && shown) {
+      Present(screen, *shown);
+      presents_.fetch_add(1, std::memory_order_relaxed);
+    }
+    next += FrameNs;
+    const long long now = Now();
+    if (next < now) next = now;  // after a stall, no burst of frames
+    SleepUntil(next);
+  }
+  SDL_Quit();
+}
+
+}  // namespace app

@@ -1,0 +1,43 @@
+// The scope's picture in memory: 32-bit pixels 0x00RRGGBB, rows `pitch`
+// bytes apart; pixel (x, y) is the word at index (y * pitch) / 4 + x. The
+// scope draws into a Canvas on the audio thread; the window is another
+// thread's (app/display.h), which copies finished pictures to the screen.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+namespace scope {
+
+inline constexpr int Width = 640;
+inline constexpr int Height = 800;
+
+struct Canvas {
+  std::uint32_t* pixels = nullptr;
+  int width = 0;
+  int height = 0;
+  int pitch = 0;  // bytes from the start of one row to the next
+
+  std::uint32_t& At(int x, int y) const { return pixels[(y * pitch) / 4 + x]; }
+};
+
+// A canvas with pixels of its own, all black at first: Width wide, Height
+// high unless told otherwise.
+class PictureBuffer {
+ public:
+  explicit PictureBuffer(int height = Height)
+      : pixels_(static_cast<std::size_t>(Width) * static_cast<std::size_t>(height)),
+        canvas_{pixels_.data(), Width, height, Width * 4} {}
+  PictureBuffer(const PictureBuffer&) = delete;
+  PictureBuffer& operator=(const PictureBuffer&) = delete;
+
+  const Canvas& canvas() const { return canvas_; }
+  const std::vector<std::uint32_t>& pixels() const { return pixels_; }
+
+ private:
+  std::vector<std::uint32_t> pixels_;
+  Canvas canvas_;
+};
+
+}  // namespace scope
