@@ -1,0 +1,28 @@
+#!/usr/bin/python3
+"""The README's run command as a user starts it: ./run.sh on a terminal sets
+up, builds and shows the output menu, and nothing else; ESC ends it with
+status 0 and the terminal as it was. Run in fresh roots by
+scripts/fresh-root.sh (it builds into the source tree's build/)."""
+
+import os
+import unittest
+
+from harness import OUTPUT_MENU, SOURCE, Terminal, main
+
+
+class RunScript(unittest.TestCase):
+    def test_run_sh_shows_the_menu_and_escape_ends_it(self):
+        env = dict(os.environ)
+        env.pop("DISPLAY", None)
+        t = Terminal([os.path.join(SOURCE, "run.sh")], env=env)
+        self.addCleanup(t.close)
+        t.expect(OUTPUT_MENU, timeout=900)  # a fresh machine builds first
+        self.assertEqual(t.text(), OUTPUT_MENU)
+        t.send(b"\x1b")
+        self.assertEqual(t.wait(), 0)
+        self.assertEqual(t.text(), OUTPUT_MENU)
+        self.assertEqual(t.stty(), t.before)
+
+
+if __name__ == "__main__":
+    main()
