@@ -1,12 +1,21 @@
 // synthscope: the synthesiser played from the console keyboard, with its
 // oscilloscope window. ESC, end of input or closing the window leaves it.
+// Options (options.h) can choose the output and the driver instead of the
+// menus, and record what plays.
+#include <unistd.h>
+
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 #include "app/control.h"
+#include "app/options.h"
+#include "app/output_list.h"
 #include "app/scope_window.h"
 #include "audio/fsound.h"
+#include "audio/recorder.h"
 #include "audio/render_block.h"
 #include "audio/select_output.h"
 #include "console/keyboard.h"
@@ -22,24 +31,115 @@ app::ScopeWindow& TheWindow() {
   return *window;
 }
 
+// Finished at exit too (ESC in a menu, a stream that fails), so the file is
+// complete on every way out.
+audio::Recorder& TheRecorder() {
+  static audio::Recorder recorder;
+  return recorder;
+}
+
+FSOUND_STREAM* g_stream = nullptr;
+
+// The block callback when recording: what was just played goes to the file too.
+signed char PlayAndRecord(FSOUND_STREAM* stream, void* buffer, int lengthInBytes, void* userData) {
+  const signed char go_on = audio::RenderBlock(stream, buffer, lengthInBytes, userData);
+  if (lengthInBytes >= synth::BytesPerFrame)
+    TheRecorder().Push(static_cast<const std::int16_t*>(buffer),
+                       static_cast<std::size_t>(lengthInBytes / synth::BytesPerFrame));
+  return go_on;
+}
+
+bool g_window_left_behind = false;
+
+// Every way out that ends in order: the stream, the sound system, the
+// recording and the window, in that order.
+void Shutdown() {
+  if (g_stream) FSOUND_Stream_Close(g_stream);
+  g_stream = nullptr;
+  FSOUND_Close();
+  audio::Recorder& recorder = TheRecorder();
+  if (recorder.IsOpen()) {
+    const std::string path = recorder.Path();
+    if (recorder.Finish()) {
+      const auto frames = static_cast<unsigned long long>(recorder.FramesPushed());
+      std::printf("Recorded %llu frames (%.2f s) to %s\n", frames, static_cast<double>(frames) / synth::SampleRate,
+                  path.c_str());
+    } else {
+      std::printf("Recording to %s failed: the file is incomplete\n", path.c_str());
+    }
+    std::fflush(stdout);
+  }
+  g_window_left_behind = !TheWindow().Close();
+}
+
+// Ends the process. With the window's thread left behind on a display that
+// went away, the display library may hold its lock for good, and exit
+// handlers that call into it would never return: they are skipped.
+[[noreturn]] void End(int status) {
+  std::fflush(stdout);
+  if (g_window_left_behind) _exit(status);
+  std::exit(status);
+}
+
 [[noreturn]] void StreamFailed() {
   std::printf("Error!\n");
   std::printf("%s\n", audio::ErrorText(FSOUND_GetError()));
   std::fflush(stdout);
-  TheWindow().Close();
-  std::exit(1);
+  Shutdown();
+  End(1);
+}
+
+[[noreturn]] void UsageError(const std::string& message) {
+  std::fprintf(stderr, "synthscope: %s\n", message.c_str());
+  std::exit(2);
+}
+
+// The preset the options make; ends the program (status 2) when --driver
+// names no driver of the chosen output.
+audio::Preset PresetFor(const app::Options& options) {
+  audio::Preset preset;
+  preset.output_key = options.output_key;
+  if (options.driver.empty()) return preset;
+  FSOUND_SetOutput(audio::OutputForKey(options.output_key));
+  std::vector<std::string> names;
+  for (int i = 0; i < FSOUND_GetNumDrivers(); ++i) names.push_back(FSOUND_GetDriverName(i));
+  std::string error;
+  preset.driver = app::FindDriver(options.driver, names, error);
+  if (preset.driver < 0) {
+    FSOUND_Close();
+    UsageError(error + " for --output " + app::OutputName(options.output_key));
+  }
+  return preset;
 }
 
 }  // namespace
 
-int main() {
+int main(int argc, char** argv) {
+  app::Options options;
+  std::string error;
+  if (!app::ParseOptions(std::vector<std::string>(argv + 1, argv + argc), options, error)) UsageError(error);
+  if (options.help) {
+    std::fputs(app::Usage(), stdout);
+    return 0;
+  }
+  if (options.list) {
+    app::PrintOutputList(audio::TheSoundLibrary(), stdout);
+    FSOUND_Close();
+    return 0;
+  }
+  const audio::Preset preset = PresetFor(options);
+  if (!options.record.empty()) {
+    if (!TheRecorder().Open(options.record, error)) UsageError("cannot record to " + options.record + ": " + error);
+    console::DeferEndingSignals(Shutdown);  // a signal ends it in order too, the file complete
+  }
+
   synth::SynthState& s = synth::TheSynth();
   synth::SetStartState(s);
   console::InstallSignalHandlers();
 
   // Its result is not acted on: if the sound system did not start, the
   // stream below cannot be created and says so.
-  audio::SelectOutput();
+  audio::SelectOutput(console::TheTerminal(), audio::TheSoundLibrary(), stdout, preset);
 
   // The window belongs to a thread of its own; start-up waits until it is open.
   app::ScopeWindow& window = TheWindow();
@@ -57,10 +157,10 @@ int main() {
   if (!has_window) std::printf("No window (%s): running with sound and console only\n", why.c_str());
   std::fflush(stdout);
 
-  FSOUND_STREAM* stream =
-      FSOUND_Stream_Create(audio::RenderBlock, synth::StreamBytes, synth::StreamMode, synth::SampleRate, &s.OSC1);
-  if (!stream) StreamFailed();
-  if (FSOUND_Stream_Play(0, stream) == -1) StreamFailed();
+  g_stream = FSOUND_Stream_Create(TheRecorder().IsOpen() ? PlayAndRecord : audio::RenderBlock, synth::StreamBytes,
+                                  synth::StreamMode, synth::SampleRate, &s.OSC1);
+  if (!g_stream) StreamFailed();
+  if (FSOUND_Stream_Play(0, g_stream) == -1) StreamFailed();
 
   // Waits for each key, or for the window: the audio thread needs the core
   // more than a poll loop.
@@ -83,9 +183,7 @@ int main() {
     std::fflush(stdout);
   }
 
-  FSOUND_Stream_Close(stream);
-  FSOUND_Close();
-  window.Close();
+  Shutdown();
   console::RestoreTerminal();
-  return 0;
+  End(0);
 }

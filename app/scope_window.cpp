@@ -98,14 +98,16 @@ bool ScopeWindow::Open(scope::PictureExchange& pictures, std::string& why) {
   return false;
 }
 
-void ScopeWindow::Close() {
-  if (!thread_.joinable()) return;
+bool ScopeWindow::Close() {
+  if (!thread_.joinable()) return !left_behind_;
   stop_ = true;
-  if (!(events_.load() & DisplayLost) && finished_.wait_for(CloseTimeout) == std::future_status::ready) {
+  if (!lost_.load() && finished_.wait_for(CloseTimeout) == std::future_status::ready) {
     thread_.join();
   } else {
     thread_.detach();  // parked for good, or stuck on a display that does not answer
+    left_behind_ = true;
   }
+  return !left_behind_;
 }
 
 int ScopeWindow::TakeEvents() {
@@ -124,7 +126,9 @@ void ScopeWindow::Notify(Event e) {
 }
 
 void ScopeWindow::OnDisplayLost() {
-  if (g_window) g_window->Notify(DisplayLost);
+  if (!g_window) return;
+  g_window->lost_ = true;
+  g_window->Notify(DisplayLost);
 }
 
 void ScopeWindow::Run(scope::PictureExchange* pictures, std::promise<std::string> opened) {

@@ -28,7 +28,10 @@ class ScopeWindow {
   bool Open(scope::PictureExchange& pictures, std::string& why);
   // Ends the thread and closes the window. Waits at most a second for a
   // display that does not answer; a lost display's thread is left parked.
-  void Close();
+  // False when the thread was left behind like that: the display library
+  // may then be stuck, and the process should end without running its
+  // exit handlers (_exit), which may call into it.
+  bool Close();
 
   // Readable when an event is waiting for the control loop.
   int WakeFd() const { return wake_[0]; }
@@ -46,6 +49,8 @@ class ScopeWindow {
   int wake_[2] = {-1, -1};  // a pipe: the window's thread writes, the control loop reads
   std::thread thread_;
   std::future<void> finished_;
+  bool left_behind_ = false;
+  std::atomic<bool> lost_{false};
   std::atomic<bool> stop_{false};
   std::atomic<int> events_{0};
   std::atomic<unsigned long> presents_{0};

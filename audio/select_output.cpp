@@ -27,6 +27,8 @@ class FsoundLibrary : public SoundLibrary {
   int GetError() override { return FSOUND_GetError(); }
 };
 
+}  // namespace
+
 const char* OutputName(int code) {
   static const char* const names[OutputTypes] = {
       "NoSound",           "Windows Multimedia Waveout", "Direct Sound", "",
@@ -34,7 +36,6 @@ const char* OutputName(int code) {
   return (code >= 0 && code < OutputTypes) ? names[code] : "";
 }
 
-// The output-type code for a menu key, or -1.
 int OutputForKey(int key) {
   switch (key) {
     case '1':
@@ -48,6 +49,18 @@ int OutputForKey(int key) {
     default:
       return -1;
   }
+}
+
+namespace {
+
+// Starts the sound system on a driver; on failure says why.
+bool StartDriver(SoundLibrary& library, int index, std::FILE* out) {
+  library.SetDriver(index);
+  if (library.Init(synth::SampleRate, SoftwareChannels, 0)) return true;
+  std::fprintf(out, "Error!\n");
+  std::fprintf(out, "%s\n", ErrorText(library.GetError()));
+  std::fflush(out);
+  return false;
 }
 
 int ReadKeyOrQuit(console::Keyboard& keys) {
@@ -88,21 +101,23 @@ const char* ErrorText(int code) {
   return (code >= 0 && code < static_cast<int>(std::size(texts))) ? texts[code] : "Unknown error";
 }
 
-bool SelectOutput(console::Keyboard& keys, SoundLibrary& library, std::FILE* out) {
+bool SelectOutput(console::Keyboard& keys, SoundLibrary& library, std::FILE* out, const Preset& preset) {
   if (library.GetVersion() < LibraryVersion) {
     std::fprintf(out, "Error : You are using the wrong DLL version!  You should be using FMOD %.02f\n",
                  static_cast<double>(LibraryVersion));
     return false;
   }
 
-  for (const char* line : {Separator, "Output Type\n", Separator, "1 - Direct Sound\n",
-                           "2 - Windows Multimedia Waveout\n", "3 - ASIO\n", "4 - NoSound\n", Separator, Prompt})
-    std::fputs(line, out);
-  std::fflush(out);
-
-  int output = -1;
-  while (output < 0) output = OutputForKey(ReadKeyOrQuit(keys));
+  int output = OutputForKey(preset.output_key);
+  if (output < 0) {
+    for (const char* line : {Separator, "Output Type\n", Separator, "1 - Direct Sound\n",
+                             "2 - Windows Multimedia Waveout\n", "3 - ASIO\n", "4 - NoSound\n", Separator, Prompt})
+      std::fputs(line, out);
+    std::fflush(out);
+    while (output < 0) output = OutputForKey(ReadKeyOrQuit(keys));
+  }
   library.SetOutput(output);
+  if (preset.driver >= 0) return StartDriver(library, preset.driver, out);
 
   std::fputs(Separator, out);
   std::fputs(OutputName(library.GetOutput()), out);
@@ -118,13 +133,7 @@ bool SelectOutput(console::Keyboard& keys, SoundLibrary& library, std::FILE* out
 
   for (;;) {
     const int index = ReadKeyOrQuit(keys) - '1';
-    if (index < 0 || index >= library.GetNumDrivers()) continue;
-    library.SetDriver(index);
-    if (library.Init(synth::SampleRate, SoftwareChannels, 0)) return true;
-    std::fprintf(out, "Error!\n");
-    std::fprintf(out, "%s\n", ErrorText(library.GetError()));
-    std::fflush(out);
-    return false;
+    if (index >= 0 && index < library.GetNumDrivers()) return StartDriver(library, index, out);
   }
 }
 

@@ -30,9 +30,26 @@ SoundLibrary& TheSoundLibrary();
 // The sound library's error codes as text; "Unknown error" for any other code.
 const char* ErrorText(int code);
 
+// Choices made before the dialogue (the command line): an output key ('1'
+// to '4', as in the first menu) skips the first menu; a driver index (from
+// 0) as well skips the second one too, and the sound system starts as if
+// those keys had been pressed.
+struct Preset {
+  int output_key = 0;  // 0: ask
+  int driver = -1;     // -1: ask
+};
+
 // True when the sound system was started; false when the version check or
 // the start failed.
 bool SelectOutput(console::Keyboard& keys = console::TheTerminal(), SoundLibrary& library = TheSoundLibrary(),
-                  std::FILE* out = stdout);
+                  std::FILE* out = stdout, const Preset& preset = {});
+
+// The output-type code for a key of the first menu ('1' Direct Sound,
+// '2' Waveout, '3' ASIO, '4' NoSound), or -1 for any other key.
+int OutputForKey(int key);
+
+// The name the driver menu's heading gives an output-type code; "" for a
+// code without one.
+const char* OutputName(int code);
 
 }  // namespace audio

@@ -1,5 +1,6 @@
 #include "console/keyboard.h"
 
+#include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
 #include <termios.h>
@@ -23,12 +24,28 @@ volatile sig_atomic_t g_started = 0;  // set-up was attempted
 termios g_original;
 termios g_keys;
 
+// Deferred ending (DeferEndingSignals): the signal waiting to end the
+// process, and the pipe that wakes ReadKey for it.
+volatile sig_atomic_t g_defer = 0;
+volatile sig_atomic_t g_pending = 0;
+int g_ending_pipe[2] = {-1, -1};
+void (*g_shutdown)() = nullptr;
+
 void SetKeyMode() {
   if (g_saved && tcsetattr(STDIN_FILENO, TCSANOW, &g_keys) == 0) g_raw = 1;
 }
 
 void OnEndingSignal(int sig) {
   const int saved_errno = errno;
+  if (g_defer && !g_pending) {  // the control thread ends it in order; a second signal ends it now
+    g_pending = sig;
+    const char byte = 1;
+    if (write(g_ending_pipe[1], &byte, 1) < 0) {
+      // full: ReadKey is woken already
+    }
+    errno = saved_errno;
+    return;
+  }
   RestoreTerminal();
   signal(sig, SIG_DFL);
   raise(sig);  // ends the process with the signal's own status
@@ -76,12 +93,23 @@ bool Readable(int timeout_ms) {
   }
 }
 
-// Waits until a key or the wake-up descriptor can be read; true for the
-// wake-up (a key that is waiting too is read next time).
+[[noreturn]] void EndForPendingSignal() {
+  const int sig = g_pending;
+  if (g_shutdown) g_shutdown();
+  RestoreTerminal();
+  signal(sig, SIG_DFL);
+  raise(sig);  // the signal's own status, as without the deferral
+  _exit(128 + sig);
+}
+
+// Waits until a key, the wake-up descriptor or a deferred signal is there;
+// true for the wake-up (a key that is waiting too is read next time).
 bool WaitForKeyOrWake(int wake_fd) {
-  pollfd p[2] = {{STDIN_FILENO, POLLIN, 0}, {wake_fd, POLLIN, 0}};
+  pollfd p[3] = {{STDIN_FILENO, POLLIN, 0}, {wake_fd, POLLIN, 0}, {g_defer ? g_ending_pipe[0] : -1, POLLIN, 0}};
   for (;;) {
-    if (poll(p, 2, -1) >= 0) return (p[1].revents & POLLIN) != 0;
+    const int n = poll(p, 3, -1);
+    if (g_pending) EndForPendingSignal();
+    if (n >= 0) return (p[1].revents & POLLIN) != 0;
     if (errno != EINTR) return false;  // let read() report the error
   }
 }
@@ -106,6 +134,12 @@ void RestoreTerminal() {
   }
 }
 
+void DeferEndingSignals(void (*shutdown)()) {
+  if (g_ending_pipe[0] < 0 && pipe2(g_ending_pipe, O_CLOEXEC | O_NONBLOCK) != 0) return;
+  g_shutdown = shutdown;
+  g_defer = 1;
+}
+
 void InstallSignalHandlers() {
   struct sigaction ending {};
   ending.sa_handler = OnEndingSignal;
@@ -128,7 +162,7 @@ bool Terminal::KeyWaiting() {
 
 int Terminal::ReadKey() {
   Start();
-  if (wake_fd_ >= 0 && WaitForKeyOrWake(wake_fd_)) return Wake;
+  if ((wake_fd_ >= 0 || g_defer) && WaitForKeyOrWake(wake_fd_)) return Wake;
   const int byte = ReadByte();
   if (byte < 0) return Escape;
   if (byte == Escape && g_saved && Readable(SequenceGapMs)) {

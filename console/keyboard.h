@@ -47,6 +47,14 @@ Terminal& TheTerminal();
 // Safe to call more than once, and from a signal handler.
 void RestoreTerminal();
 
+// From now on SIGINT, SIGTERM and SIGHUP end the process from the control
+// thread, at its next ReadKey (which is woken for it): `shutdown` runs
+// first, then the terminal is restored and the process ends by the same
+// signal, so its status is unchanged. A second such signal before that ends
+// it at once, as without the deferral. For work that must be finished on
+// every way out, such as a recording.
+void DeferEndingSignals(void (*shutdown)());
+
 // Installs the handlers that restore the terminal on SIGINT, SIGTERM, SIGHUP,
 // SIGTSTP and SIGCONT. Call again after a library that takes those signals
 // over has started, so that these win.

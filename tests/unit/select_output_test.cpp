@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "app/output_list.h"
 #include "capture.h"
 
 namespace {
@@ -70,9 +71,9 @@ struct Result {
   std::string text;
 };
 
-Result RunMenus(FakeLibrary& lib, ScriptedKeys& keys) {
+Result RunMenus(FakeLibrary& lib, ScriptedKeys& keys, const audio::Preset& preset = {}) {
   bool ok = false;
-  const std::string text = Capture([&](std::FILE* out) { ok = audio::SelectOutput(keys, lib, out); });
+  const std::string text = Capture([&](std::FILE* out) { ok = audio::SelectOutput(keys, lib, out, preset); });
   return Result{ok, text};
 }
 
@@ -177,6 +178,51 @@ TEST(SelectOutput, FailedStartPrintsTheErrorText) {
   EXPECT_EQ(lib.inits, 1);
   EXPECT_EQ(r.text, OutputMenu + DriverMenu("Direct Sound", lib.drivers) + "Error!\n" +
                         "Soundcard does not support the features needed for this soundsystem (16bit stereo output)\n");
+}
+
+// Choices from the command line: an output skips the first menu, a driver
+// as well skips the second, and the start is the one the keys would make.
+TEST(SelectOutput, PresetChoicesSkipTheirMenus) {
+  struct Case {
+    audio::Preset preset;
+    std::string keys;
+    bool init_ok;
+    int code, driver;
+    std::string text;
+  };
+  const std::vector<std::string> names = {"first", "second"};
+  const Case cases[] = {
+      {{'3', -1}, "2", true, 7, 1, DriverMenu("ASIO", names)},
+      {{'4', -1}, "x1", true, 0, 0, DriverMenu("NoSound", names)},
+      {{'1', 1}, "", true, 2, 1, ""},
+      {{'2', 0}, "", false, 1, 0, "Error!\nThe output device is already in use and cannot be reused.\n"},
+  };
+  for (const Case& c : cases) {
+    FakeLibrary lib;
+    lib.init_ok = c.init_ok;
+    lib.error = 4;
+    ScriptedKeys keys(c.keys);
+    const Result r = RunMenus(lib, keys, c.preset);
+    EXPECT_EQ(r.ok, c.init_ok) << c.preset.output_key;
+    EXPECT_EQ(lib.output, c.code) << c.preset.output_key;
+    EXPECT_EQ(lib.driver, c.driver) << c.preset.output_key;
+    EXPECT_EQ(lib.inits, 1) << c.preset.output_key;
+    EXPECT_EQ(r.text, c.text) << c.preset.output_key;
+    EXPECT_EQ(keys.Left(), 0u) << c.preset.output_key;
+  }
+}
+
+TEST(OutputList, EveryMenuEntryWithItsDrivers) {
+  FakeLibrary lib;
+  const std::string list = Capture([&](std::FILE* out) { app::PrintOutputList(lib, out); });
+  EXPECT_EQ(list,
+            "1 alsa (Direct Sound): 2 drivers\n  1 - first\n  2 - second\n"
+            "2 oss (Windows Multimedia Waveout): 2 drivers\n  1 - first\n  2 - second\n"
+            "3 jack (ASIO): 2 drivers\n  1 - first\n  2 - second\n"
+            "4 none (NoSound): 2 drivers\n  1 - first\n  2 - second\n");
+  lib.drivers = {"only"};
+  EXPECT_NE(Capture([&](std::FILE* out) { app::PrintOutputList(lib, out); }).find("4 none (NoSound): 1 driver\n"),
+            std::string::npos);
 }
 
 TEST(SelectOutputDeathTest, EscapeEndsTheProcessWithStatusZero) {

@@ -1,0 +1,117 @@
+#include "app/options.h"
+
+namespace app {
+
+namespace {
+
+struct OutputChoice {
+  const char* name;
+  int key;  // the output menu's key
+};
+
+// The output menu's keys by the names the options take.
+constexpr OutputChoice Outputs[] = {{"alsa", '1'}, {"oss", '2'}, {"jack", '3'}, {"none", '4'}};
+constexpr const char* OutputChoices = "alsa, oss, jack, none, or 1 to 4";
+
+int OutputKey(const std::string& value) {
+  for (const OutputChoice& o : Outputs)
+    if (value == o.name || (value.size() == 1 && value[0] == o.key)) return o.key;
+  return 0;
+}
+
+// A whole number from 1 to 999999 written in decimal, or 0.
+int SmallNumber(const std::string& text) {
+  if (text.empty() || text.size() > 6) return 0;
+  int n = 0;
+  for (char c : text) {
+    if (c < '0' || c > '9') return 0;
+    n = n * 10 + (c - '0');
+  }
+  return n;
+}
+
+}  // namespace
+
+const char* Usage() {
+  return "usage: synthscope [--output TYPE] [--driver NAME|NUMBER] [--record FILE.wav] [--list] [--help]\n"
+         "\n"
+         "  --output TYPE        the sound output, instead of the first menu: alsa, oss,\n"
+         "                       jack or none (or the menu's number, 1 to 4)\n"
+         "  --driver NAME|NUMBER with --output: the device, by its listed name or number,\n"
+         "                       instead of the second menu\n"
+         "  --record FILE.wav    also write everything that plays to FILE.wav\n"
+         "                       (16-bit PCM stereo, 44,100 Hz)\n"
+         "  --list               list each output type with its drivers, then end\n"
+         "  --help               this text\n"
+         "\n"
+         "Without options, the two menus ask for the output and the device.\n";
+}
+
+const char* OutputName(int output_key) {
+  for (const OutputChoice& o : Outputs)
+    if (o.key == output_key) return o.name;
+  return "";
+}
+
+bool ParseOptions(const std::vector<std::string>& args, Options& options, std::string& error) {
+  options = Options{};
+  bool have_driver = false;
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    const std::string& arg = args[i];
+    if (arg == "--list") {
+      options.list = true;
+      continue;
+    }
+    if (arg == "--help") {
+      options.help = true;
+      continue;
+    }
+    if (arg != "--output" && arg != "--driver" && arg != "--record") {
+      error = "unknown option '" + arg + "' (the options are --output, --driver, --record, --list and --help)";
+      return false;
+    }
+    if (i + 1 >= args.size() || args[i + 1].empty()) {
+      error = arg + " needs a value" +
+              (arg == "--output"   ? std::string(": ") + OutputChoices
+               : arg == "--driver" ? std::string(": a driver's name or number, as --list shows them")
+                                   : std::string(": the WAV file to write"));
+      return false;
+    }
+    const std::string& value = args[++i];
+    if (arg == "--output") {
+      options.output_key = OutputKey(value);
+      if (!options.output_key) {
+        error = "no output type '" + value + "' (the types are " + OutputChoices + ")";
+        return false;
+      }
+    } else if (arg == "--driver") {
+      options.driver = value;
+      have_driver = true;
+    } else {
+      options.record = value;
+    }
+  }
+  if (have_driver && !options.output_key) {
+    error = std::string("--driver needs --output (") + OutputChoices + ")";
+    return false;
+  }
+  return true;
+}
+
+int FindDriver(const std::string& wanted, const std::vector<std::string>& names, std::string& error) {
+  if (const int n = SmallNumber(wanted); n >= 1 && n <= static_cast<int>(names.size())) return n - 1;
+  for (std::size_t i = 0; i < names.size(); ++i)
+    if (names[i] == wanted) return static_cast<int>(i);
+  error = "no driver '" + wanted + "'";
+  if (names.empty()) {
+    error += " (this output type has no drivers here)";
+  } else {
+    error += " (the drivers are";
+    for (std::size_t i = 0; i < names.size(); ++i)
+      error += (i ? ", " : " ") + std::to_string(i + 1) + " '" + names[i] + "'";
+    error += ")";
+  }
+  return -1;
+}
+
+}  // namespace app

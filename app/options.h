@@ -1,0 +1,40 @@
+// The command line of synthscope:
+//
+//   synthscope [--output TYPE] [--driver NAME|NUMBER] [--record FILE.wav] [--list] [--help]
+//
+// --output picks the output type as the first menu would (alsa, oss, jack,
+// none, or the menu's number 1 to 4) and skips that menu; --driver then picks
+// the driver as the second menu would, by its listed name or number, and
+// skips that menu too. --record writes what plays to a WAV file. With no
+// option the program asks with both menus, as always.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace app {
+
+struct Options {
+  int output_key = 0;  // the output menu's key, '1' to '4'; 0 to ask
+  std::string driver;  // as given; empty to ask
+  std::string record;  // the WAV file; empty for none
+  bool list = false;
+  bool help = false;
+};
+
+// Parses the arguments after the program's name. On a mistake, returns false
+// with one line (no newline) naming it and the valid choices in `error`.
+bool ParseOptions(const std::vector<std::string>& args, Options& options, std::string& error);
+
+// The driver that `wanted` names among `names` (the listed order): a number
+// from 1 counts in the list, otherwise the exact name. -1, with the problem
+// and the valid choices in `error`, when none matches.
+int FindDriver(const std::string& wanted, const std::vector<std::string>& names, std::string& error);
+
+// The text of --help.
+const char* Usage();
+
+// The option's name of an output menu key ("alsa" for '1'), or "" for none.
+const char* OutputName(int output_key);
+
+}  // namespace app

@@ -1,0 +1,94 @@
+// The command line of synthscope: each valid form and each kind of mistake.
+#include "app/options.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+using Args = std::vector<std::string>;
+
+TEST(Options, ValidForms) {
+  struct Case {
+    Args args;
+    int output_key;
+    std::string driver, record;
+    bool list, help;
+  };
+  const Case cases[] = {
+      {{}, 0, "", "", false, false},
+      {{"--output", "alsa"}, '1', "", "", false, false},
+      {{"--output", "oss"}, '2', "", "", false, false},
+      {{"--output", "jack", "--driver", "system"}, '3', "system", "", false, false},
+      {{"--output", "none", "--driver", "1"}, '4', "1", "", false, false},
+      {{"--output", "3"}, '3', "", "", false, false},
+      {{"--driver", "2", "--output", "1"}, '1', "2", "", false, false},
+      {{"--record", "take.wav"}, 0, "", "take.wav", false, false},
+      {{"--record", "--list"}, 0, "", "--list", false, false},  // a value, whatever it looks like
+      {{"--list"}, 0, "", "", true, false},
+      {{"--help", "--output", "jack"}, '3', "", "", false, true},
+      {{"--output", "alsa", "--output", "none"}, '4', "", "", false, false},  // the last one counts
+  };
+  for (const Case& c : cases) {
+    app::Options o;
+    std::string error;
+    ASSERT_TRUE(app::ParseOptions(c.args, o, error)) << ::testing::PrintToString(c.args) << ": " << error;
+    EXPECT_EQ(o.output_key, c.output_key) << ::testing::PrintToString(c.args);
+    EXPECT_EQ(o.driver, c.driver) << ::testing::PrintToString(c.args);
+    EXPECT_EQ(o.record, c.record) << ::testing::PrintToString(c.args);
+    EXPECT_EQ(o.list, c.list) << ::testing::PrintToString(c.args);
+    EXPECT_EQ(o.help, c.help) << ::testing::PrintToString(c.args);
+  }
+}
+
+// Each mistake gets one line that names it and the valid choices.
+TEST(Options, MistakesAreNamedWithTheChoices) {
+  struct Case {
+    Args args;
+    std::string error;
+  };
+  const Case cases[] = {
+      {{"--loud"}, "unknown option '--loud' (the options are --output, --driver, --record, --list and --help)"},
+      {{"-o", "jack"}, "unknown option '-o' (the options are --output, --driver, --record, --list and --help)"},
+      {{"jack"}, "unknown option 'jack' (the options are --output, --driver, --record, --list and --help)"},
+      {{"--output"}, "--output needs a value: alsa, oss, jack, none, or 1 to 4"},
+      {{"--output", ""}, "--output needs a value: alsa, oss, jack, none, or 1 to 4"},
+      {{"--output", "pulse"}, "no output type 'pulse' (the types are alsa, oss, jack, none, or 1 to 4)"},
+      {{"--output", "5"}, "no output type '5' (the types are alsa, oss, jack, none, or 1 to 4)"},
+      {{"--output", "JACK"}, "no output type 'JACK' (the types are alsa, oss, jack, none, or 1 to 4)"},
+      {{"--output", "jack", "--driver"}, "--driver needs a value: a driver's name or number, as --list shows them"},
+      {{"--record"}, "--record needs a value: the WAV file to write"},
+      {{"--driver", "system"}, "--driver needs --output (alsa, oss, jack, none, or 1 to 4)"},
+  };
+  for (const Case& c : cases) {
+    app::Options o;
+    std::string error;
+    EXPECT_FALSE(app::ParseOptions(c.args, o, error)) << ::testing::PrintToString(c.args);
+    EXPECT_EQ(error, c.error);
+    EXPECT_EQ(error.find('\n'), std::string::npos);
+  }
+}
+
+TEST(Options, DriversByNumberOrName) {
+  const std::vector<std::string> names = {"default", "pulse", "2"};
+  struct Case {
+    std::string wanted;
+    int index;
+  };
+  for (const Case& c : {Case{"1", 0}, Case{"2", 1}, Case{"3", 2}, Case{"pulse", 1}, Case{"default", 0}}) {
+    std::string error;
+    EXPECT_EQ(app::FindDriver(c.wanted, names, error), c.index) << c.wanted;
+  }
+  for (const std::string wanted : {"0", "4", "-1", "Pulse", "", "99999999999"}) {
+    std::string error;
+    EXPECT_EQ(app::FindDriver(wanted, names, error), -1) << wanted;
+    EXPECT_EQ(error, "no driver '" + wanted + "' (the drivers are 1 'default', 2 'pulse', 3 '2')");
+  }
+  std::string error;
+  EXPECT_EQ(app::FindDriver("system", {}, error), -1);
+  EXPECT_EQ(error, "no driver 'system' (this output type has no drivers here)");
+}
+
+}  // namespace
