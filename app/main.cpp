@@ -14,10 +14,12 @@
 #include "app/options.h"
 #include "app/output_list.h"
 #include "app/scope_window.h"
+#include "audio/bounded_call.h"
 #include "audio/fsound.h"
 #include "audio/recorder.h"
 #include "audio/render_block.h"
 #include "audio/select_output.h"
+#include "audio/stream_watch.h"
 #include "console/keyboard.h"
 #include "scope/picture_exchange.h"
 #include "synth/start_state.h"
@@ -40,6 +42,11 @@ audio::Recorder& TheRecorder() {
 
 FSOUND_STREAM* g_stream = nullptr;
 
+audio::StreamWatch& TheWatch() {
+  static auto* watch = new audio::StreamWatch;  // never freed: Shutdown stops it
+  return *watch;
+}
+
 // The block callback when recording: what was just played goes to the file too.
 signed char PlayAndRecord(FSOUND_STREAM* stream, void* buffer, int lengthInBytes, void* userData) {
   const signed char go_on = audio::RenderBlock(stream, buffer, lengthInBytes, userData);
@@ -54,6 +61,7 @@ bool g_window_left_behind = false;
 // Every way out that ends in order: the stream, the sound system, the
 // recording and the window, in that order.
 void Shutdown() {
+  TheWatch().Stop();
   if (g_stream) FSOUND_Stream_Close(g_stream);
   g_stream = nullptr;
   FSOUND_Close();
@@ -73,19 +81,23 @@ void Shutdown() {
 }
 
 // Ends the process. With the window's thread left behind on a display that
-// went away, the display library may hold its lock for good, and exit
-// handlers that call into it would never return: they are skipped.
+// went away, or a sound library call that never returned, that library may
+// hold its locks for good, and exit handlers that call into it would never
+// return: they are skipped.
 [[noreturn]] void End(int status) {
   std::fflush(stdout);
-  if (g_window_left_behind) _exit(status);
+  if (g_window_left_behind || audio::SoundLibraryLeftBehind()) _exit(status);
   std::exit(status);
 }
 
-[[noreturn]] void StreamFailed() {
+// The stream could not start, or its output went away while playing
+// (ErrPlay): the same two lines and status 1, everything closed first.
+[[noreturn]] void StreamFailed(int error) {
   std::printf("Error!\n");
-  std::printf("%s\n", audio::ErrorText(FSOUND_GetError()));
+  std::printf("%s\n", audio::ErrorText(error));
   std::fflush(stdout);
   Shutdown();
+  console::RestoreTerminal();
   End(1);
 }
 
@@ -159,18 +171,21 @@ int main(int argc, char** argv) {
 
   g_stream = FSOUND_Stream_Create(TheRecorder().IsOpen() ? PlayAndRecord : audio::RenderBlock, synth::StreamBytes,
                                   synth::StreamMode, synth::SampleRate, &s.OSC1);
-  if (!g_stream) StreamFailed();
-  if (FSOUND_Stream_Play(0, g_stream) == -1) StreamFailed();
+  if (!g_stream) StreamFailed(FSOUND_GetError());
+  if (FSOUND_Stream_Play(0, g_stream) == -1) StreamFailed(FSOUND_GetError());
+  TheWatch().Start(g_stream);
 
   // Waits for each key, or for the window: the audio thread needs the core
   // more than a poll loop.
   console::Terminal& keys = console::TheTerminal();
   if (has_window) keys.WakeOn(window.WakeFd());
+  keys.WakeOn(TheWatch().WakeFd());
   for (;;) {
     const int key = keys.ReadKey();
     if (key == console::Escape) break;
     if (key == console::Wake) {
-      const int events = window.TakeEvents();
+      if (TheWatch().Gone()) StreamFailed(audio::ErrPlay);
+      const int events = has_window ? window.TakeEvents() : 0;
       if (events & app::ScopeWindow::DisplayLost) {
         std::printf("The window is gone (the display went away): playing on with sound and console only\n");
         std::fflush(stdout);

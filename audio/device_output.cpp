@@ -2,9 +2,11 @@
 
 #include <portaudio.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <utility>
 
+#include "audio/bounded_call.h"
 #include "audio/fsound.h"
 #include "synth/stream_format.h"
 
@@ -12,13 +14,19 @@ namespace audio {
 
 namespace {
 
-PaStreamParameters Parameters(int device) {
+PaStreamParameters Parameters(int device, int blockFrames) {
   PaStreamParameters p{};
   p.device = device;
   p.channelCount = synth::Channels;
   p.sampleFormat = paInt16;
   const PaDeviceInfo* info = Pa_GetDeviceInfo(device);
   p.suggestedLatency = info ? info->defaultLowOutputLatency : 0.0;
+  // ALSA's plug-in devices (PulseAudio, PipeWire, "default") report a low
+  // latency shorter than one of our blocks, which a sound server cannot keep
+  // up with: two blocks is the least that is asked of them.
+  const PaHostApiInfo* api = info ? Pa_GetHostApiInfo(info->hostApi) : nullptr;
+  if (api && api->type == paALSA)
+    p.suggestedLatency = std::max(p.suggestedLatency, 2.0 * blockFrames / synth::SampleRate);
   return p;
 }
 
@@ -30,7 +38,7 @@ DeviceOutput::DeviceOutput(int device, int rate, int blockFrames, FillFrames fil
 DeviceOutput::~DeviceOutput() { Stop(); }
 
 int DeviceOutput::CheckFormat(int device, int rate) {
-  const PaStreamParameters p = Parameters(device);
+  const PaStreamParameters p = Parameters(device, synth::BlockFrames);
   const PaError e = Pa_IsFormatSupported(nullptr, &p, rate);
   if (e == paFormatIsSupported) return ErrNone;
   if (e == paInvalidSampleRate || e == paSampleFormatNotSupported || e == paInvalidChannelCount) return ErrOutputFormat;
@@ -40,7 +48,7 @@ int DeviceOutput::CheckFormat(int device, int rate) {
 
 int DeviceOutput::Start() {
   if (stream_) return ErrNone;
-  const PaStreamParameters p = Parameters(device_);
+  const PaStreamParameters p = Parameters(device_, block_frames_);
   PaStream* stream = nullptr;
   const PaError e = Pa_OpenStream(
       &stream, nullptr, &p, rate_, static_cast<unsigned long>(block_frames_), paNoFlag,
@@ -60,11 +68,22 @@ int DeviceOutput::Start() {
   return ErrNone;
 }
 
-void DeviceOutput::Stop() {
-  if (!stream_) return;
-  Pa_StopStream(stream_);
-  Pa_CloseStream(stream_);
+bool DeviceOutput::Failed() const { return stream_ && Pa_IsStreamActive(stream_) != 1; }
+
+bool DeviceOutput::Stop() {
+  if (!stream_) return true;
+  PaStream* stream = static_cast<PaStream*>(stream_);
   stream_ = nullptr;
+  // A stream whose device went away is not drained: there is nothing to play it.
+  const bool failed = Pa_IsStreamActive(stream) != 1;
+  return CallWithin(StopLimit, [stream, failed] {
+    if (failed) {
+      Pa_AbortStream(stream);
+    } else {
+      Pa_StopStream(stream);
+    }
+    Pa_CloseStream(stream);
+  });
 }
 
 }  // namespace audio

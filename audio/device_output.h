@@ -13,8 +13,9 @@ class DeviceOutput : public Output {
   DeviceOutput(int device, int rate, int blockFrames, FillFrames fill);
   ~DeviceOutput() override;
   int Start() override;
-  void Stop() override;
+  bool Stop() override;
   unsigned long Underflows() const override { return underflows_.load(std::memory_order_relaxed); }
+  bool Failed() const override;
 
   // 0 when `device` plays 16-bit stereo at `rate`, else the error code that
   // says why not (fsound.h).

@@ -10,6 +10,7 @@
 #include <utility>
 #include <vector>
 
+#include "audio/bounded_call.h"
 #include "audio/device_output.h"
 #include "audio/driver_list.h"
 #include "audio/portaudio_session.h"
@@ -89,6 +90,8 @@ unsigned long StreamUnderflows(const FSOUND_STREAM* stream) {
 }
 
 unsigned long long StreamFrames(const FSOUND_STREAM* stream) { return stream ? stream->feeder.Frames() : 0; }
+
+bool StreamOutputFailed(const FSOUND_STREAM* stream) { return stream && stream->output && stream->output->Failed(); }
 
 }  // namespace audio
 
@@ -177,7 +180,11 @@ signed char FSOUND_Stream_Close(FSOUND_STREAM* stream) {
   auto& streams = Lib().streams;
   const auto it = std::find_if(streams.begin(), streams.end(), [stream](const auto& s) { return s.get() == stream; });
   if (!stream || it == streams.end()) return audio::Fail(audio::ErrInvalidParam);
-  if ((*it)->output) (*it)->output->Stop();
+  // An output that did not stop may still call into the stream: both are left alive.
+  if ((*it)->output && !(*it)->output->Stop()) {
+    (void)(*it)->output.release();
+    (void)it->release();
+  }
   streams.erase(it);
   return 1;
 }
@@ -185,7 +192,7 @@ signed char FSOUND_Stream_Close(FSOUND_STREAM* stream) {
 void FSOUND_Close() {
   audio::Library& lib = Lib();
   while (!lib.streams.empty()) FSOUND_Stream_Close(lib.streams.back().get());
-  audio::StopPortAudio();
+  if (!audio::SoundLibraryLeftBehind()) audio::CallWithin(audio::StopLimit, audio::StopPortAudio);
   lib.listed_for = -1;
   lib.drivers.clear();
   lib.initialized = false;

@@ -78,5 +78,8 @@ namespace audio {
 unsigned long StreamUnderflows(const FSOUND_STREAM* stream);
 // Frames handed to the callback since the stream started.
 unsigned long long StreamFrames(const FSOUND_STREAM* stream);
+// True once the stream's output stopped by itself (its server or device
+// went away). Any thread may ask while the stream plays.
+bool StreamOutputFailed(const FSOUND_STREAM* stream);
 
 }  // namespace audio

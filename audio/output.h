@@ -16,10 +16,15 @@ class Output {
   virtual ~Output() = default;
   // 0 once the output is asking for blocks, or an error code (fsound.h).
   virtual int Start() = 0;
-  // Waits until no block is being filled. Safe to call more than once.
-  virtual void Stop() = 0;
+  // Waits until no block is being filled, at most StopLimit (bounded_call.h).
+  // False when the output did not answer in time: it is left as it is, and
+  // must not be destroyed. Safe to call more than once.
+  virtual bool Stop() = 0;
   // Blocks that came too late to be played (xruns) since the start.
   virtual unsigned long Underflows() const = 0;
+  // True once the output stopped by itself: its server or device went away.
+  // May be asked from any thread while it plays.
+  virtual bool Failed() const = 0;
 };
 
 }  // namespace audio

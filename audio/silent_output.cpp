@@ -39,9 +39,10 @@ int SilentOutput::Start() {
   return 0;
 }
 
-void SilentOutput::Stop() {
+bool SilentOutput::Stop() {
   running_ = false;
   if (thread_.joinable()) thread_.join();
+  return true;
 }
 
 void SilentOutput::Run() {

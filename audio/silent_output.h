@@ -20,8 +20,9 @@ class SilentOutput : public Output {
   SilentOutput(int rate, int blockFrames, FillFrames fill);
   ~SilentOutput() override;
   int Start() override;
-  void Stop() override;
+  bool Stop() override;
   unsigned long Underflows() const override { return underflows_.load(std::memory_order_relaxed); }
+  bool Failed() const override { return false; }  // nothing here can go away
 
  private:
   void Run();

@@ -102,16 +102,26 @@ bool Readable(int timeout_ms) {
   _exit(128 + sig);
 }
 
-// Waits until a key, the wake-up descriptor or a deferred signal is there;
-// true for the wake-up (a key that is waiting too is read next time).
-bool WaitForKeyOrWake(int wake_fd) {
-  pollfd p[3] = {{STDIN_FILENO, POLLIN, 0}, {wake_fd, POLLIN, 0}, {g_defer ? g_ending_pipe[0] : -1, POLLIN, 0}};
+// Waits until a key, a wake-up descriptor or a deferred signal is there;
+// true for a wake-up (a key that is waiting too is read next time).
+bool WaitForKeyOrWake(const int (&wakes)[Terminal::MaxWakes]) {
+  pollfd p[2 + Terminal::MaxWakes] = {{STDIN_FILENO, POLLIN, 0}, {g_defer ? g_ending_pipe[0] : -1, POLLIN, 0}};
+  for (int i = 0; i < Terminal::MaxWakes; ++i) p[2 + i] = {wakes[i], POLLIN, 0};
   for (;;) {
-    const int n = poll(p, 3, -1);
+    const int n = poll(p, 2 + Terminal::MaxWakes, -1);
     if (g_pending) EndForPendingSignal();
-    if (n >= 0) return (p[1].revents & POLLIN) != 0;
-    if (errno != EINTR) return false;  // let read() report the error
+    if (n < 0 && errno != EINTR) return false;  // let read() report the error
+    if (n < 0) continue;
+    for (int i = 0; i < Terminal::MaxWakes; ++i)
+      if (p[2 + i].revents & POLLIN) return true;
+    return false;
   }
+}
+
+bool Waiting(const int (&wakes)[Terminal::MaxWakes]) {
+  for (int fd : wakes)
+    if (fd >= 0) return true;
+  return g_defer;
 }
 
 // One byte, or -1 at end of input (or when input is gone).
@@ -162,7 +172,7 @@ bool Terminal::KeyWaiting() {
 
 int Terminal::ReadKey() {
   Start();
-  if ((wake_fd_ >= 0 || g_defer) && WaitForKeyOrWake(wake_fd_)) return Wake;
+  if (Waiting(wakes_) && WaitForKeyOrWake(wakes_)) return Wake;
   const int byte = ReadByte();
   if (byte < 0) return Escape;
   if (byte == Escape && g_saved && Readable(SequenceGapMs)) {
@@ -173,6 +183,15 @@ int Terminal::ReadKey() {
     return NoKey;
   }
   return static_cast<signed char>(byte);
+}
+
+void Terminal::WakeOn(int wake_fd) {
+  for (int& fd : wakes_) {
+    if (fd < 0) {
+      fd = wake_fd;
+      return;
+    }
+  }
 }
 
 Terminal& TheTerminal() {

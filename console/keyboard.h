@@ -31,14 +31,17 @@ class Keyboard {
 class Terminal : public Keyboard {
  public:
   bool KeyWaiting() override;
-  // Also returns Wake, without reading a key, when `wake_fd` (see WakeOn)
-  // is readable; the caller reads that descriptor.
+  // Also returns Wake, without reading a key, when a descriptor given to
+  // WakeOn is readable; the caller reads that descriptor.
   int ReadKey() override;
-  // A descriptor that ReadKey waits on besides the keyboard; -1 for none.
-  void WakeOn(int wake_fd) { wake_fd_ = wake_fd; }
+  // A descriptor that ReadKey waits on besides the keyboard (up to
+  // MaxWakes); a negative one is ignored.
+  void WakeOn(int wake_fd);
+
+  static constexpr int MaxWakes = 4;
 
  private:
-  int wake_fd_ = -1;
+  int wakes_[MaxWakes] = {-1, -1, -1, -1};
 };
 
 Terminal& TheTerminal();

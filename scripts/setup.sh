@@ -13,6 +13,15 @@ BUILD_PACKAGES=(g++ cmake make pkg-config libsdl1.2-dev libx11-dev portaudio19-d
 # display, a window dump and an X client of the tests' own (python3-xlib),
 # Debian's Python for the test scripts, and stty.
 TEST_PACKAGES=(jackd2 xvfb x11-apps x11-utils python3 python3-xlib procps coreutils)
+# A desktop sound server for the first menu's entry, as each release's
+# desktops have it: PulseAudio on Debian 12, PipeWire with its PulseAudio
+# and ALSA faces on Debian 13 (the two claim ALSA's "default" alike, so a
+# machine gets one). pulseaudio-utils records the server's monitor on both.
+if [ "$(. /etc/os-release && echo "${VERSION_ID%%.*}")" -ge 13 ] 2>/dev/null; then
+  TEST_PACKAGES+=(pipewire pipewire-bin wireplumber pipewire-pulse pipewire-alsa dbus-daemon pulseaudio-utils)
+else
+  TEST_PACKAGES+=(pulseaudio pulseaudio-utils libasound2-plugins)
+fi
 
 # True when PACKAGE is installed, or provided by a package that is.
 installed() {

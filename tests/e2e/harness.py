@@ -6,6 +6,7 @@ import array
 import fcntl
 import os
 import re
+import shutil
 import signal
 import struct
 import subprocess
@@ -120,6 +121,136 @@ class Jackd:
             self.proc.kill()
             self.proc.wait()
         self.log.close()
+        # A server that was killed leaves its shared memory behind, and JACK
+        # refuses a new server once a few such are registered.
+        if subprocess.run(["pgrep", "-x", "jackd"], capture_output=True).returncode != 0:
+            for name in os.listdir("/dev/shm"):
+                if name.startswith("jack"):
+                    path = os.path.join("/dev/shm", name)
+                    shutil.rmtree(path, ignore_errors=True) if os.path.isdir(path) else os.unlink(path)
+
+
+class PulseAudio:
+    """A private PulseAudio server of the test's own: its own runtime folder,
+    no client autospawn, a null sink at 44,100 Hz as the default, stopped
+    after. `env` reaches it (PULSE_SERVER); the sink's monitor records what
+    was played."""
+
+    def __enter__(self):
+        self.dir = tempfile.mkdtemp(prefix="synthscope-pulse-")
+        self.socket = os.path.join(self.dir, "native")
+        self.env = dict(os.environ, PULSE_RUNTIME_PATH=self.dir, XDG_RUNTIME_DIR=self.dir, HOME=self.dir,
+                        PULSE_SERVER="unix:" + self.socket, PULSE_STATE_PATH=self.dir)
+        with open(os.path.join(self.dir, "client.conf"), "w") as f:
+            f.write("autospawn = no\n")
+        self.env["PULSE_CLIENTCONFIG"] = os.path.join(self.dir, "client.conf")
+        self.log = tempfile.TemporaryFile()
+        self.proc = subprocess.Popen(
+            ["pulseaudio", "-n", "--daemonize=no", "--exit-idle-time=-1", "--disallow-exit", "--use-pid-file=no",
+             "--system=no", "--log-target=stderr", "--realtime=no", "--high-priority=no",
+             "-L", "module-native-protocol-unix socket=%s auth-anonymous=1" % self.socket,
+             "-L", "module-null-sink sink_name=null rate=%d channels=2" % RATE],
+            env=self.env, stdout=self.log, stderr=subprocess.STDOUT)
+        wait_for(lambda: self.proc.poll() is not None or subprocess.run(
+            ["pactl", "info"], env=self.env, capture_output=True).returncode == 0, 20, "the PulseAudio server")
+        if self.proc.poll() is not None:
+            raise RuntimeError("pulseaudio did not start: " + self.read_log())
+        subprocess.run(["pactl", "set-default-sink", "null"], env=self.env, check=True, capture_output=True)
+        return self
+
+    def read_log(self):
+        self.log.seek(0)
+        return self.log.read().decode(errors="replace")
+
+    def record(self, seconds):
+        """`seconds` of the null sink's monitor: its left channel. The
+        recorder asks for a short latency, which also keeps the null sink
+        from playing in two-second lumps (its default)."""
+        wanted = int(seconds * RATE) * 4
+        with tempfile.NamedTemporaryFile(suffix=".raw") as f:
+            p = subprocess.Popen(["parecord", "--device=null.monitor", "--raw", "--format=s16le", "--rate=%d" % RATE,
+                                  "--channels=2", "--latency-msec=20", f.name], env=self.env)
+            wait_for(lambda: os.path.getsize(f.name) >= wanted, seconds + 20, "%.1f s from the monitor" % seconds)
+            p.send_signal(signal.SIGINT)
+            p.wait(20)
+            data = f.read()[:wanted]
+        samples = array.array("h")
+        samples.frombytes(data[:len(data) // 4 * 4])
+        return samples[::2]
+
+    def __exit__(self, *exc):
+        if self.proc.poll() is None:
+            self.proc.terminate()
+            try:
+                self.proc.wait(10)
+            except subprocess.TimeoutExpired:
+                self.proc.kill()
+                self.proc.wait()
+        self.log.close()
+        shutil.rmtree(self.dir, ignore_errors=True)
+
+
+class PipeWire:
+    """A private PipeWire of the test's own, as a desktop runs it: a session
+    bus, pipewire, wireplumber and pipewire-pulse in their own runtime
+    folder, a null sink as the default, stopped after. With `rate`, the
+    graph is held at that rate (clock.force-rate); without, it runs at its
+    default (48 kHz). `env` reaches it through ALSA and PulseAudio alike."""
+
+    def __init__(self, rate=None):
+        self.rate = rate
+        self.procs = []
+
+    def start(self, argv, env):
+        self.procs.append(subprocess.Popen(argv, env=env, stdout=self.log, stderr=subprocess.STDOUT))
+
+    def __enter__(self):
+        self.dir = tempfile.mkdtemp(prefix="synthscope-pipewire-")
+        self.log = tempfile.TemporaryFile()
+        bus = os.path.join(self.dir, "bus")
+        self.env = dict(os.environ, XDG_RUNTIME_DIR=self.dir, PIPEWIRE_RUNTIME_DIR=self.dir, HOME=self.dir,
+                        XDG_CONFIG_HOME=os.path.join(self.dir, "config"), XDG_STATE_HOME=os.path.join(self.dir, "state"),
+                        DBUS_SESSION_BUS_ADDRESS="unix:path=" + bus, PULSE_RUNTIME_PATH=os.path.join(self.dir, "pulse"),
+                        PULSE_SERVER="unix:" + os.path.join(self.dir, "pulse", "native"))
+        self.env.pop("DISPLAY", None)
+        try:
+            self.start(["dbus-daemon", "--session", "--nofork", "--nopidfile", "--address=unix:path=" + bus], self.env)
+            wait_for(lambda: os.path.exists(bus), 10, "the session bus")
+            self.start(["pipewire"], self.env)
+            wait_for(lambda: os.path.exists(os.path.join(self.dir, "pipewire-0")), 10, "pipewire")
+            self.start(["wireplumber"], self.env)
+            self.start(["pipewire-pulse"], self.env)
+            wait_for(lambda: subprocess.run(["pactl", "info"], env=self.env, capture_output=True).returncode == 0, 20,
+                     "pipewire-pulse")
+            for argv in (["pactl", "load-module", "module-null-sink", "sink_name=null", "channels=2"],
+                         ["pactl", "set-default-sink", "null"]):
+                subprocess.run(argv, env=self.env, check=True, capture_output=True)
+            if self.rate:
+                subprocess.run(["pw-metadata", "-n", "settings", "0", "clock.force-rate", str(self.rate)],
+                               env=self.env, check=True, capture_output=True)
+        except BaseException:
+            log = self.read_log()
+            self.__exit__(None, None, None)
+            raise RuntimeError("PipeWire did not start: " + log)
+        return self
+
+    def read_log(self):
+        self.log.seek(0)
+        return self.log.read().decode(errors="replace")
+
+    record = PulseAudio.record  # the null sink's monitor, through pipewire-pulse
+
+    def __exit__(self, *exc):
+        for p in reversed(self.procs):
+            if p.poll() is None:
+                p.terminate()
+                try:
+                    p.wait(10)
+                except subprocess.TimeoutExpired:
+                    p.kill()
+                    p.wait()
+        self.log.close()
+        shutil.rmtree(self.dir, ignore_errors=True)
 
 
 class Terminal:

@@ -1,0 +1,201 @@
+"""The first menu's entry on the sound servers most people have: a private
+PulseAudio server (null sink, recorded from its monitor) and PipeWire with
+its PulseAudio and ALSA faces, started and stopped by the tests; and a sound
+output that goes away while the program plays (PulseAudio, JACK)."""
+
+import os
+import shutil
+import signal
+import subprocess
+import sys
+import time
+import unittest
+
+from harness import (HELP, OUTPUT_MENU, RATE, SEPARATOR, SYNTHSCOPE, Jackd, PipeWire, PulseAudio, Terminal, main,
+                     period, rising_edges)
+
+FAILED = "Error!\nPlaying the sound failed.\n"
+LEVELS = {10000, 0, -10000}
+
+
+def pipewire_alsa():
+    """True when the ALSA default belongs to PipeWire (pipewire-alsa)."""
+    return os.path.exists("/etc/alsa/conf.d/99-pipewire-default.conf")
+
+
+def intervals(samples):
+    rises = rising_edges(samples, 10000)
+    return [b - a for a, b in zip(rises, rises[1:])]
+
+
+class Playing:
+    """synthscope on the first menu's entry, driver `name`, no display."""
+
+    def __init__(self, test, env, name):
+        env = dict(env)
+        env.pop("DISPLAY", None)
+        self.t = Terminal([SYNTHSCOPE], env=env)
+        test.addCleanup(self.t.close)
+        self.t.expect(OUTPUT_MENU)
+        self.t.send("1")
+        heading = SEPARATOR + "Direct Sound Driver list\n" + SEPARATOR
+        self.t.expect(SEPARATOR + "Press a corresponding number or ESC to quit\n", start=self.t.expect(heading))
+        text = self.t.text()
+        menu = text[text.index(heading) + len(heading):].split(SEPARATOR)[0]
+        names = [line.split(" - ", 1)[1] for line in menu.splitlines()]
+        test.assertIn(name, names)
+        self.t.send(str(names.index(name) + 1))
+        self.t.expect(HELP)
+
+
+class Burner:
+    """A process that keeps the last core busy."""
+
+    def __enter__(self):
+        core = max(os.sched_getaffinity(0))
+        self.proc = subprocess.Popen([sys.executable, "-c", "while True: pass"],
+                                     preexec_fn=lambda: os.sched_setaffinity(0, {core}))
+        return self
+
+    def __exit__(self, *exc):
+        self.proc.kill()
+        self.proc.wait()
+
+
+class OnPulseAudio(unittest.TestCase):
+    def setUp(self):
+        if not shutil.which("pulseaudio"):
+            self.skipTest("no PulseAudio server here (Debian's pulseaudio package is not installed)")
+        if pipewire_alsa():
+            self.skipTest("the ALSA default here is PipeWire's (pipewire-alsa): the PipeWire tests cover it")
+        self.pulse = PulseAudio().__enter__()
+        self.addCleanup(self.pulse.__exit__, None, None, None)
+
+    def test_the_menu_lists_the_server_and_each_plays_bit_for_bit(self):
+        for name in ("pulse", "default"):
+            with self.subTest(driver=name):
+                p = Playing(self, self.pulse.env, name)
+                self.addCleanup(p.t.close)
+                time.sleep(0.5)
+                samples = self.pulse.record(1.0)
+                self.assertEqual(set(samples), LEVELS)
+                self.assertAlmostEqual(period(samples), RATE / 440.0, delta=0.05)
+                p.t.send("w")
+                p.t.expect("Note [61]")
+                time.sleep(0.3)
+                samples = self.pulse.record(1.0)
+                self.assertEqual(set(samples), LEVELS)
+                self.assertAlmostEqual(period(samples), RATE / 523.25116, delta=0.05)
+                p.t.send(b"\x1b")
+                self.assertEqual(p.t.wait(), 0)
+                self.assertEqual(p.t.stty(), p.t.before)
+                p.t.close()
+
+    def test_twenty_seconds_with_the_other_core_busy(self):
+        p = Playing(self, self.pulse.env, "pulse")
+        time.sleep(0.5)
+        with Burner():
+            samples = self.pulse.record(20.0)
+        gaps = intervals(samples)
+        self.assertGreater(len(gaps), 19 * 440)
+        broken = [g for g in gaps if abs(g - RATE / 440.0) > 1]
+        print("PulseAudio, 20 s with the other core busy: %d periods, %d broken" % (len(gaps), len(broken)))
+        self.assertEqual(broken, [])
+        p.t.send(b"\x1b")
+        self.assertEqual(p.t.wait(), 0)
+
+    def test_a_server_that_goes_away_ends_it_with_the_error(self):
+        p = Playing(self, self.pulse.env, "pulse")
+        time.sleep(0.5)
+        killed = time.monotonic()
+        self.pulse.proc.kill()
+        p.t.expect(FAILED, timeout=5)
+        noticed = time.monotonic() - killed
+        self.assertEqual(p.t.wait(), 1)
+        print("PulseAudio killed: noticed after %.2f s" % noticed)
+        self.assertLess(noticed, 1.5)
+        self.assertEqual(p.t.stty(), p.t.before)
+        self.assertTrue(p.t.text().endswith(FAILED), p.t.text()[-300:])
+
+
+def mean_period(samples):
+    """The pulse's mean period in frames, from its first rise to its last;
+    resampled, its levels are no longer exactly 10000."""
+    high = [i for i in range(1, len(samples)) if samples[i] > 5000 >= samples[i - 1]]
+    return (high[-1] - high[0]) / (len(high) - 1)
+
+
+class OnPipeWire(unittest.TestCase):
+    def setUp(self):
+        if not shutil.which("pipewire") or not pipewire_alsa():
+            self.skipTest("no PipeWire with its ALSA plug-in here (the set-up installs them on Debian 13 and later; "
+                          "Debian 12 machines get PulseAudio)")
+
+    def test_at_44100_hz_each_driver_plays_bit_for_bit(self):
+        with PipeWire(rate=RATE) as pw:
+            for name in ("pipewire", "default"):
+                with self.subTest(driver=name):
+                    p = Playing(self, pw.env, name)
+                    self.addCleanup(p.t.close)
+                    time.sleep(0.5)
+                    samples = pw.record(1.0)
+                    self.assertEqual(set(samples), LEVELS)
+                    self.assertAlmostEqual(period(samples), RATE / 440.0, delta=0.05)
+                    p.t.send("w")
+                    p.t.expect("Note [61]")
+                    time.sleep(0.3)
+                    samples = pw.record(1.0)
+                    self.assertEqual(set(samples), LEVELS)
+                    self.assertAlmostEqual(period(samples), RATE / 523.25116, delta=0.05)
+                    p.t.send(b"\x1b")
+                    self.assertEqual(p.t.wait(), 0)
+
+    def test_at_the_default_48_khz_the_pitch_holds_and_nothing_drops(self):
+        with PipeWire() as pw, Burner():
+            p = Playing(self, pw.env, "pipewire")
+            self.addCleanup(p.t.close)
+            time.sleep(0.5)
+            samples = pw.record(5.0)  # the monitor, resampled to 44,100 Hz again for the recording
+            self.assertAlmostEqual(mean_period(samples), RATE / 440.0, delta=0.05)
+            rises = [i for i in range(1, len(samples)) if samples[i] > 5000 >= samples[i - 1]]
+            gaps = [b - a for a, b in zip(rises, rises[1:])]
+            print("PipeWire at 48 kHz: %d periods from %d to %d frames" % (len(gaps), min(gaps), max(gaps)))
+            self.assertLessEqual(max(gaps) - min(gaps), 2)  # a dropout would stretch one
+            p.t.send(b"\x1b")
+            self.assertEqual(p.t.wait(), 0)
+
+
+class OnJackGoingAway(unittest.TestCase):
+    def test_a_server_that_goes_away_ends_it_with_the_error(self):
+        with Jackd() as jack:
+            env = dict(jack.env)
+            env.pop("DISPLAY", None)
+            t = Terminal([SYNTHSCOPE, "--output", "jack", "--driver", "system"], env=env)
+            self.addCleanup(t.close)
+            t.expect(HELP)
+            time.sleep(0.5)
+            killed = time.monotonic()
+            jack.proc.kill()
+            t.expect(FAILED, timeout=5)
+            noticed = time.monotonic() - killed
+            self.assertEqual(t.wait(), 1)
+            print("jackd killed: noticed after %.2f s" % noticed)
+            self.assertLess(noticed, 1.5)
+            self.assertEqual(t.stty(), t.before)
+
+    def test_escape_right_after_the_server_went_away_does_not_hang(self):
+        with Jackd() as jack:
+            env = dict(jack.env)
+            env.pop("DISPLAY", None)
+            t = Terminal([SYNTHSCOPE, "--output", "jack", "--driver", "system"], env=env)
+            self.addCleanup(t.close)
+            t.expect(HELP)
+            time.sleep(0.3)  # playing: a server gone before the stream opens trips PortAudio's own assertion
+            jack.proc.kill()
+            t.send(b"\x1b")
+            self.assertIn(t.wait(), (0, 1))  # ESC, or the lost output if it was noticed first
+            self.assertEqual(t.stty(), t.before)
+
+
+if __name__ == "__main__":
+    main()
