@@ -4,6 +4,7 @@
 // menus, and record what plays.
 #include <unistd.h>
 
+#include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -11,11 +12,14 @@
 #include <vector>
 
 #include "app/control.h"
+#include "app/midi_control.h"
+#include "app/midi_queue.h"
 #include "app/options.h"
 #include "app/output_list.h"
 #include "app/scope_window.h"
 #include "audio/bounded_call.h"
 #include "audio/fsound.h"
+#include "audio/midi_input.h"
 #include "audio/recorder.h"
 #include "audio/render_block.h"
 #include "audio/select_output.h"
@@ -42,6 +46,26 @@ audio::Recorder& TheRecorder() {
 
 FSOUND_STREAM* g_stream = nullptr;
 
+// MIDI: each back end's thread reads its bytes into messages and queues them
+// for the control loop.
+struct MidiLink {
+  app::MidiParser parser;
+  app::MidiQueue queue;
+};
+MidiLink g_midi[2];  // ALSA sequencer, JACK
+
+MidiLink& LinkFor(int backend) { return g_midi[backend == audio::MidiInput::Alsa ? 0 : 1]; }
+
+void OnMidi(int backend, const std::uint8_t* bytes, std::size_t count, void*) {
+  MidiLink& link = LinkFor(backend);
+  link.parser.Feed(bytes, count, [&link](const app::MidiMessage& m) { link.queue.Push(m); });
+}
+
+audio::MidiInput& TheMidi() {
+  static auto* midi = new audio::MidiInput;  // never freed: Shutdown closes it
+  return *midi;
+}
+
 audio::StreamWatch& TheWatch() {
   static auto* watch = new audio::StreamWatch;  // never freed: Shutdown stops it
   return *watch;
@@ -61,6 +85,7 @@ bool g_window_left_behind = false;
 // Every way out that ends in order: the stream, the sound system, the
 // recording and the window, in that order.
 void Shutdown() {
+  TheMidi().Close();
   TheWatch().Stop();
   if (g_stream) FSOUND_Stream_Close(g_stream);
   g_stream = nullptr;
@@ -153,6 +178,9 @@ int main(int argc, char** argv) {
   // stream below cannot be created and says so.
   audio::SelectOutput(console::TheTerminal(), audio::TheSoundLibrary(), stdout, preset);
 
+  // Nothing is printed about MIDI: a port that cannot be opened is simply not there.
+  const int midi = TheMidi().Open(options.midi, OnMidi, nullptr);
+
   // The window belongs to a thread of its own; start-up waits until it is open.
   app::ScopeWindow& window = TheWindow();
   std::string why;
@@ -180,6 +208,8 @@ int main(int argc, char** argv) {
   console::Terminal& keys = console::TheTerminal();
   if (has_window) keys.WakeOn(window.WakeFd());
   keys.WakeOn(TheWatch().WakeFd());
+  for (int backend : {audio::MidiInput::Alsa, audio::MidiInput::Jack})
+    if (midi & backend) keys.WakeOn(LinkFor(backend).queue.WakeFd());
   for (;;) {
     const int key = keys.ReadKey();
     if (key == console::Escape) break;
@@ -191,6 +221,13 @@ int main(int argc, char** argv) {
         std::fflush(stdout);
       }
       if (events & app::ScopeWindow::CloseRequested) break;
+      for (MidiLink& link : g_midi) {
+        link.queue.Drain([&s](const app::MidiMessage& m) {
+          if (!app::ApplyMidi(s, m)) return;
+          app::PrintReadout(s);
+          std::fflush(stdout);
+        });
+      }
       continue;
     }
     app::ApplyKey(s, key);

@@ -12,6 +12,7 @@ struct OutputChoice {
 // The output menu's keys by the names the options take.
 constexpr OutputChoice Outputs[] = {{"alsa", '1'}, {"oss", '2'}, {"jack", '3'}, {"none", '4'}};
 constexpr const char* OutputChoices = "alsa, oss, jack, none, or 1 to 4";
+constexpr const char* MidiChoices = "alsa, jack or none";
 
 int OutputKey(const std::string& value) {
   for (const OutputChoice& o : Outputs)
@@ -33,7 +34,8 @@ int SmallNumber(const std::string& text) {
 }  // namespace
 
 const char* Usage() {
-  return "usage: synthscope [--output TYPE] [--driver NAME|NUMBER] [--record FILE.wav] [--list] [--help]\n"
+  return "usage: synthscope [--output TYPE] [--driver NAME|NUMBER] [--record FILE.wav] [--midi alsa|jack|none]\n"
+         "                  [--list] [--help]\n"
          "\n"
          "  --output TYPE        the sound output, instead of the first menu: alsa, oss,\n"
          "                       jack or none (or the menu's number, 1 to 4)\n"
@@ -41,6 +43,8 @@ const char* Usage() {
          "                       instead of the second menu\n"
          "  --record FILE.wav    also write everything that plays to FILE.wav\n"
          "                       (16-bit PCM stereo, 44,100 Hz)\n"
+         "  --midi alsa|jack|none  where to open the MIDI input port \"synthscope\"\n"
+         "                       (by default on both, whichever are there)\n"
          "  --list               list each output type with its drivers, then end\n"
          "  --help               this text\n"
          "\n"
@@ -66,14 +70,15 @@ bool ParseOptions(const std::vector<std::string>& args, Options& options, std::s
       options.help = true;
       continue;
     }
-    if (arg != "--output" && arg != "--driver" && arg != "--record") {
-      error = "unknown option '" + arg + "' (the options are --output, --driver, --record, --list and --help)";
+    if (arg != "--output" && arg != "--driver" && arg != "--record" && arg != "--midi") {
+      error = "unknown option '" + arg + "' (the options are --output, --driver, --record, --midi, --list and --help)";
       return false;
     }
     if (i + 1 >= args.size() || args[i + 1].empty()) {
       error = arg + " needs a value" +
               (arg == "--output"   ? std::string(": ") + OutputChoices
                : arg == "--driver" ? std::string(": a driver's name or number, as --list shows them")
+               : arg == "--midi"   ? std::string(": ") + MidiChoices
                                    : std::string(": the WAV file to write"));
       return false;
     }
@@ -82,6 +87,12 @@ bool ParseOptions(const std::vector<std::string>& args, Options& options, std::s
       options.output_key = OutputKey(value);
       if (!options.output_key) {
         error = "no output type '" + value + "' (the types are " + OutputChoices + ")";
+        return false;
+      }
+    } else if (arg == "--midi") {
+      options.midi = value == "alsa" ? MidiAlsa : value == "jack" ? MidiJack : value == "none" ? 0 : -1;
+      if (options.midi < 0) {
+        error = "no MIDI input '" + value + "' (the choices are " + MidiChoices + ")";
         return false;
       }
     } else if (arg == "--driver") {

@@ -1,12 +1,15 @@
 // The command line of synthscope:
 //
-//   synthscope [--output TYPE] [--driver NAME|NUMBER] [--record FILE.wav] [--list] [--help]
+//   synthscope [--output TYPE] [--driver NAME|NUMBER] [--record FILE.wav] [--midi alsa|jack|none]
+//              [--list] [--help]
 //
 // --output picks the output type as the first menu would (alsa, oss, jack,
 // none, or the menu's number 1 to 4) and skips that menu; --driver then picks
 // the driver as the second menu would, by its listed name or number, and
-// skips that menu too. --record writes what plays to a WAV file. With no
-// option the program asks with both menus, as always.
+// skips that menu too. --record writes what plays to a WAV file. --midi
+// chooses where the MIDI input port is opened (by default, on the ALSA
+// sequencer and on JACK, whichever are there). With no option the program
+// asks with both menus, as always.
 #pragma once
 
 #include <string>
@@ -14,10 +17,14 @@
 
 namespace app {
 
+inline constexpr int MidiAlsa = 1;  // the same bits as audio::MidiInput's back ends
+inline constexpr int MidiJack = 2;
+
 struct Options {
-  int output_key = 0;  // the output menu's key, '1' to '4'; 0 to ask
-  std::string driver;  // as given; empty to ask
-  std::string record;  // the WAV file; empty for none
+  int output_key = 0;              // the output menu's key, '1' to '4'; 0 to ask
+  std::string driver;              // as given; empty to ask
+  std::string record;              // the WAV file; empty for none
+  int midi = MidiAlsa | MidiJack;  // where to open the MIDI input: a mask, 0 for none
   bool list = false;
   bool help = false;
 };

@@ -8,7 +8,7 @@ ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 # from jackd2 to jack-example-tools. Installed without recommends: nothing
 # recommended is used, and on 13 the recommends pull in a desktop's worth.
 BUILD_PACKAGES=(g++ cmake make pkg-config libsdl1.2-dev libx11-dev portaudio19-dev libasound2-dev
-  libjack-jackd2-dev libsndfile1-dev libgtest-dev libbenchmark-dev)
+  libjack-jackd2-dev libsndfile1-dev librtmidi-dev libgtest-dev libbenchmark-dev)
 # The end-to-end tests: a JACK server with its dummy backend, a virtual X
 # display, a window dump and an X client of the tests' own (python3-xlib),
 # Debian's Python for the test scripts, and stty.

@@ -16,6 +16,7 @@ TEST(Options, ValidForms) {
     int output_key;
     std::string driver, record;
     bool list, help;
+    int midi = app::MidiAlsa | app::MidiJack;
   };
   const Case cases[] = {
       {{}, 0, "", "", false, false},
@@ -30,6 +31,9 @@ TEST(Options, ValidForms) {
       {{"--list"}, 0, "", "", true, false},
       {{"--help", "--output", "jack"}, '3', "", "", false, true},
       {{"--output", "alsa", "--output", "none"}, '4', "", "", false, false},  // the last one counts
+      {{"--midi", "alsa"}, 0, "", "", false, false, app::MidiAlsa},
+      {{"--midi", "jack", "--output", "jack"}, '3', "", "", false, false, app::MidiJack},
+      {{"--midi", "none"}, 0, "", "", false, false, 0},
   };
   for (const Case& c : cases) {
     app::Options o;
@@ -40,6 +44,7 @@ TEST(Options, ValidForms) {
     EXPECT_EQ(o.record, c.record) << ::testing::PrintToString(c.args);
     EXPECT_EQ(o.list, c.list) << ::testing::PrintToString(c.args);
     EXPECT_EQ(o.help, c.help) << ::testing::PrintToString(c.args);
+    EXPECT_EQ(o.midi, c.midi) << ::testing::PrintToString(c.args);
   }
 }
 
@@ -50,9 +55,9 @@ TEST(Options, MistakesAreNamedWithTheChoices) {
     std::string error;
   };
   const Case cases[] = {
-      {{"--loud"}, "unknown option '--loud' (the options are --output, --driver, --record, --list and --help)"},
-      {{"-o", "jack"}, "unknown option '-o' (the options are --output, --driver, --record, --list and --help)"},
-      {{"jack"}, "unknown option 'jack' (the options are --output, --driver, --record, --list and --help)"},
+      {{"--loud"}, "unknown option '--loud' (the options are --output, --driver, --record, --midi, --list and --help)"},
+      {{"-o", "jack"}, "unknown option '-o' (the options are --output, --driver, --record, --midi, --list and --help)"},
+      {{"jack"}, "unknown option 'jack' (the options are --output, --driver, --record, --midi, --list and --help)"},
       {{"--output"}, "--output needs a value: alsa, oss, jack, none, or 1 to 4"},
       {{"--output", ""}, "--output needs a value: alsa, oss, jack, none, or 1 to 4"},
       {{"--output", "pulse"}, "no output type 'pulse' (the types are alsa, oss, jack, none, or 1 to 4)"},
@@ -61,6 +66,8 @@ TEST(Options, MistakesAreNamedWithTheChoices) {
       {{"--output", "jack", "--driver"}, "--driver needs a value: a driver's name or number, as --list shows them"},
       {{"--record"}, "--record needs a value: the WAV file to write"},
       {{"--driver", "system"}, "--driver needs --output (alsa, oss, jack, none, or 1 to 4)"},
+      {{"--midi"}, "--midi needs a value: alsa, jack or none"},
+      {{"--midi", "both"}, "no MIDI input 'both' (the choices are alsa, jack or none)"},
   };
   for (const Case& c : cases) {
     app::Options o;

@@ -1,0 +1,36 @@
+// A MIDI input port named "synthscope" that other programs connect to: on
+// the ALSA sequencer (client "synthscope") when the machine has one, and on
+// JACK (client "synthscope-midi", so the sound's own JACK client keeps the
+// name "synthscope") when a JACK server runs. Through RtMidi; its errors go
+// to its error callback, never to the console. What arrives is handed on as
+// raw bytes, on RtMidi's own thread, one thread per back end.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+
+class RtMidiIn;
+
+namespace audio {
+
+class MidiInput {
+ public:
+  enum Backend { Alsa = 1, Jack = 2 };
+  // Called on the back end's thread for each MIDI message.
+  using Sink = void (*)(int backend, const std::uint8_t* bytes, std::size_t count, void* user);
+
+  MidiInput();
+  ~MidiInput();
+
+  // Opens the port on each back end in `backends` that is there; returns
+  // the ones opened. Prints nothing either way.
+  int Open(int backends, Sink sink, void* user);
+  void Close();
+
+ private:
+  struct Port;
+  std::unique_ptr<Port> alsa_, jack_;
+};
+
+}  // namespace audio
