@@ -89,7 +89,12 @@ class Xvfb:
 
 class Jackd:
     """A JACK server on the dummy backend, under a name of its own so that it
-    never meets another server on the machine."""
+    never meets another server on the machine. Its log is read, each line
+    with the time it came, by the witness of the machine's stalls."""
+
+    # jackd's word for the program's own callback still running when the
+    # next cycle was due.
+    OWN_OVERRUN = "client = synthscope was not finished, state = Running"
 
     def __init__(self, period=BLOCK_FRAMES, realtime=False, rate=RATE):
         self.period = period
@@ -99,19 +104,25 @@ class Jackd:
     def __enter__(self):
         self.name = "synthscope-test-%d-%d" % (os.getpid(), int(time.monotonic() * 1000) % 100000)
         self.env = dict(os.environ, JACK_DEFAULT_SERVER=self.name, JACK_NO_AUDIO_RESERVATION="1")
-        self.log = tempfile.TemporaryFile()
         mode = ["--realtime"] if self.realtime else ["--no-realtime"]
         self.proc = subprocess.Popen(["jackd"] + mode + ["-n", self.name, "-d", "dummy", "-r", str(self.rate),
-                                      "-p", str(self.period)], stdout=self.log, stderr=subprocess.STDOUT,
+                                      "-p", str(self.period)], stdout=subprocess.PIPE, stderr=subprocess.STDOUT,
                                      env=self.env)
+        self.stalls = MachineStalls(log=self.proc.stdout).__enter__()
         r = subprocess.run(["jack_wait", "-w", "-t", "10"], env=self.env, capture_output=True)
         if r.returncode != 0 or self.proc.poll() is not None:
+            self.__exit__()
             raise RuntimeError("jackd did not start: " + self.read_log())
         return self
 
     def read_log(self):
-        self.log.seek(0)
-        return self.log.read().decode(errors="replace")
+        return "".join(line + "\n" for _, line in list(self.stalls.lines))
+
+    def own_xruns(self, since=0.0):
+        """When jackd found the program's own callback still running, from
+        `since` on, where no stall of the machine explains it."""
+        return self.stalls.unexplained([t for t, line in list(self.stalls.lines)
+                                        if t >= since and self.OWN_OVERRUN in line], self.period)
 
     def __exit__(self, *exc):
         self.proc.terminate()
@@ -120,7 +131,8 @@ class Jackd:
         except subprocess.TimeoutExpired:
             self.proc.kill()
             self.proc.wait()
-        self.log.close()
+        self.stalls.__exit__()
+        self.proc.stdout.close()
         # A server that was killed leaves its shared memory behind, and JACK
         # refuses a new server once a few such are registered.
         if subprocess.run(["pgrep", "-x", "jackd"], capture_output=True).returncode != 0:
@@ -156,6 +168,7 @@ class PulseAudio:
         if self.proc.poll() is not None:
             raise RuntimeError("pulseaudio did not start: " + self.read_log())
         subprocess.run(["pactl", "set-default-sink", "null"], env=self.env, check=True, capture_output=True)
+        self.stalls = MachineStalls().__enter__()
         return self
 
     def read_log(self):
@@ -165,12 +178,15 @@ class PulseAudio:
     def record(self, seconds):
         """`seconds` of the null sink's monitor: its left channel. The
         recorder asks for a short latency, which also keeps the null sink
-        from playing in two-second lumps (its default)."""
+        from playing in two-second lumps (its default). `recorded` is then
+        the span it took, on time.monotonic's clock."""
+        self.recorded = (time.monotonic(), None)
         wanted = int(seconds * RATE) * 4
         with tempfile.NamedTemporaryFile(suffix=".raw") as f:
             p = subprocess.Popen(["parecord", "--device=null.monitor", "--raw", "--format=s16le", "--rate=%d" % RATE,
                                   "--channels=2", "--latency-msec=20", f.name], env=self.env)
             wait_for(lambda: os.path.getsize(f.name) >= wanted, seconds + 20, "%.1f s from the monitor" % seconds)
+            self.recorded = (self.recorded[0], time.monotonic())
             p.send_signal(signal.SIGINT)
             p.wait(20)
             data = f.read()[:wanted]
@@ -179,6 +195,7 @@ class PulseAudio:
         return samples[::2]
 
     def __exit__(self, *exc):
+        self.stalls.__exit__()
         if self.proc.poll() is None:
             self.proc.terminate()
             try:
@@ -228,6 +245,7 @@ class PipeWire:
             if self.rate:
                 subprocess.run(["pw-metadata", "-n", "settings", "0", "clock.force-rate", str(self.rate)],
                                env=self.env, check=True, capture_output=True)
+            self.stalls = MachineStalls().__enter__()
         except BaseException:
             log = self.read_log()
             self.__exit__(None, None, None)
@@ -241,6 +259,8 @@ class PipeWire:
     record = PulseAudio.record  # the null sink's monitor, through pipewire-pulse
 
     def __exit__(self, *exc):
+        if hasattr(self, "stalls"):
+            self.stalls.__exit__()
         for p in reversed(self.procs):
             if p.poll() is None:
                 p.terminate()
@@ -366,11 +386,14 @@ def parse_fields(line):
 class Recording:
     """synthscope's first output port recorded by the tests' own JACK client
     for `seconds`, in the background; finish() waits for it and returns
-    (samples, the probe's report: xruns, frames, seconds)."""
+    (samples, the probe's report). The report has the probe's figures
+    (xruns, frames, seconds, playback_latency), "cycles", [(frame, seconds)]
+    for when each recorded cycle reached the probe, and "xrun_times", both
+    in seconds on time.monotonic's clock."""
 
-    def __init__(self, jack, seconds):
+    def __init__(self, jack, seconds, client="synthscope"):
         self.file = tempfile.NamedTemporaryFile(suffix=".raw")
-        self.proc = subprocess.Popen([JACK_PROBE, "synthscope", str(seconds), self.file.name], env=jack.env,
+        self.proc = subprocess.Popen([JACK_PROBE, client, str(seconds), self.file.name], env=jack.env,
                                      stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True)
 
     def finish(self, timeout=60):
@@ -379,13 +402,95 @@ class Recording:
             raise AssertionError("jack_probe failed: " + err)
         samples = array.array("h")
         samples.frombytes(self.file.read())
+        report = parse_fields(out)
+        report["cycles"], report["xrun_times"] = [], []
+        with open(self.file.name + ".times") as f:
+            for line in f:
+                words = line.split()
+                if words[0] == "cycle":
+                    report["cycles"].append((int(words[1]), int(words[2]) / 1e6))
+                else:
+                    report["xrun_times"].append(int(words[1]) / 1e6)
+        os.unlink(self.file.name + ".times")
         self.file.close()
-        return samples, parse_fields(out)
+        return samples, report
 
 
 def record(jack, seconds):
     """Records synthscope's first output port: (samples, probe report)."""
     return Recording(jack, seconds).finish()
+
+
+def frame_time(cycles, frame):
+    """When recorded frame `frame` passed through the graph (seconds, on
+    time.monotonic's clock): when its cycle reached the probe, and its place
+    in the cycle."""
+    lo, hi = 0, len(cycles) - 1
+    while lo < hi:  # the last cycle that starts at or before `frame`
+        mid = (lo + hi + 1) // 2
+        if cycles[mid][0] <= frame:
+            lo = mid
+        else:
+            hi = mid - 1
+    start, at = cycles[lo]
+    return at + (frame - start) / RATE
+
+
+class MachineStalls:
+    """Moments when the whole machine stood still, seen by a witness of the
+    tests' own (stall_witness.py) while the test runs, and a server's log
+    `log` (a pipe), each line with the time it came. On a virtual machine
+    whose host stops every core now and then, a real-time server has xruns
+    and broken periods that are the machine's, not the program's; a test
+    judges only what no stall explains."""
+
+    def __init__(self, log=None):
+        self.log = log
+
+    def __enter__(self):
+        self.seen, self.lines = [], []
+        witness = os.path.join(os.path.dirname(os.path.abspath(__file__)), "stall_witness.py")
+        self.proc = subprocess.Popen([witness] + (["--log"] if self.log else []), stdin=self.log,
+                                     stdout=subprocess.PIPE, text=True)
+        assert self.proc.stdout.readline().strip() == "READY"
+        self.reader = threading.Thread(target=self._read, daemon=True)
+        self.reader.start()
+        return self
+
+    def _read(self):
+        for line in self.proc.stdout:
+            kind, rest = line.rstrip("\n").split(" ", 1)
+            if kind == "STALL":
+                start, end = rest.split()
+                self.seen.append((float(start), float(end)))
+            elif kind == "LINE":
+                when, _, text = rest.partition(" ")
+                self.lines.append((float(when), text))
+
+    def __exit__(self, *exc):
+        self.proc.terminate()
+        self.proc.wait(10)
+        self.reader.join(5)
+        self.proc.stdout.close()
+
+    # What a stall can still cause after it ended: the server finds a cycle
+    # unfinished when it next wakes, a period or two later.
+    SLACK = 0.02
+
+    def explains(self, t, period_frames):
+        window = self.SLACK + 2.0 * period_frames / RATE
+        return any(end >= t - window and start <= t + 0.005 for start, end in list(self.seen))
+
+    def unexplained(self, times, period_frames):
+        """Those of `times` that no stall explains."""
+        return [t for t in times if not self.explains(t, period_frames)]
+
+    def between(self, t0, t1, longer_than=0.0):
+        """The stalls longer than `longer_than` seconds that overlap t0 to t1:
+        (count, seconds stood still)."""
+        inside = [(max(s, t0), min(e, t1)) for s, e in list(self.seen)
+                  if e > t0 and s < t1 and e - s > longer_than]
+        return len(inside), sum(e - s for s, e in inside)
 
 
 def rising_edges(samples, level):

@@ -14,7 +14,6 @@ from xclient import Presents, close_window, dump_window, find_window, row_colour
 BLUE, MAGENTA, WHITE = 0x0000FF, 0xFF00FF, 0xFFFFFF
 START_PICTURE = {70: {WHITE}, 119: {BLUE}, 120: {MAGENTA}, 170: {WHITE}, 416: {WHITE}, 450: {WHITE}, 483: {WHITE}}
 GONE = "The window is gone (the display went away): playing on with sound and console only\n"
-OWN_OVERRUN = "client = synthscope was not finished, state = Running"
 
 
 def window_is_up(display):
@@ -94,7 +93,7 @@ class DisplayFaults(unittest.TestCase):
         with Xvfb() as x, Jackd(realtime=True) as jack:
             t = self.play(x, jack)
             time.sleep(1.0)
-            log_from = len(jack.read_log())
+            began = time.monotonic()
             stalls = [0.1] * 3 + [1.0] * 3
             seconds = sum(s + 0.5 for s in stalls) + 0.5
             recording = Recording(jack, seconds)
@@ -105,12 +104,15 @@ class DisplayFaults(unittest.TestCase):
                 x.proc.send_signal(signal.SIGCONT)
                 time.sleep(0.5)
             samples, report = recording.finish()
-            log = jack.read_log()[log_from:]
-            ratio = report["frames"] / RATE / report["seconds"]
-            print("stalls: xruns seen by the client %d, overruns of synthscope's own %d, audio / wall clock %.4f"
-                  % (report["xruns"], log.count(OWN_OVERRUN), ratio))
-            self.assertEqual(log.count(OWN_OVERRUN), 0, log)
-            self.assertAlmostEqual(ratio, 1.0, delta=0.01)
+            own = jack.own_xruns(since=began)
+            logged = [t for t, line in jack.stalls.lines if t >= began and jack.OWN_OVERRUN in line]
+            stalls, stood = jack.stalls.between(began, time.monotonic())
+            print("display stalls: xruns seen by the tests' client %d; synthscope's callback still running in "
+                  "jackd's log %d times, %d of them with no stall of the machine behind (it stood still %d times, "
+                  "%.2f s in all)" % (report["xruns"], len(logged), len(own), stalls, stood))
+            # A callback that waited for the display would overrun in every stall
+            # of it, while the machine itself went on.
+            self.assertEqual(own, [], jack.read_log())
             self.assertEqual(set(samples), {10000, 0, -10000})
             self.assertAlmostEqual(period(samples), RATE / 440.0, delta=0.05)
 

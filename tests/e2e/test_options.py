@@ -25,6 +25,32 @@ def read_wav(path):
         return w.getnframes(), w.getnchannels(), w.getframerate(), w.getsampwidth(), bytes(left)
 
 
+def unmatched_cycles(captured, left, cycles):
+    """The capture's cycles [(frame, time)] that are not where they belong in
+    the recording `left` (bytes of 16-bit samples), aligned on the capture's
+    first sample. When the server gives up waiting for a program, the tests'
+    client records what the port still held, and the program's stream goes
+    on a cycle later: the alignment then moves by that cycle, and the cycle
+    where it moved counts as unmatched too."""
+    at = left.find(captured[:4096].tobytes())
+    assert at >= 0 and at % 2 == 0, "the capture's start is not in the recording"
+    offset = at // 2
+    recorded = memoryview(left).cast("h")
+    ends = [frame for frame, _ in cycles[1:]] + [len(captured)]
+    unmatched = []
+    for (frame, when), end in zip(cycles, ends):
+        chunk = captured[frame:end].tobytes()
+        if chunk == recorded[offset + frame:offset + end].tobytes():
+            continue
+        unmatched.append((frame, when))
+        n = end - frame
+        for shift in sorted(range(-4 * n, 4 * n + 1), key=abs):  # the nearest place it is found
+            if recorded[offset + shift + frame:offset + shift + end].tobytes() == chunk:
+                offset += shift
+                break
+    return unmatched
+
+
 class CommandLine(unittest.TestCase):
     def run_program(self, *args):
         return subprocess.run([SYNTHSCOPE] + list(args), capture_output=True, text=True, timeout=60,
@@ -90,11 +116,12 @@ class RecordingOnJack(unittest.TestCase):
             t.expect(HELP)
             self.assertNotIn(OUTPUT_MENU, t.text())
             self.assertNotIn("Driver list", t.text())
+            began = time.monotonic()
             capture = Recording(jack, 3.0)
             for key in "w" + "e" * 4 + "+++++" + "x":  # notes, a modulator, every waveform up to noise
                 time.sleep(0.2)
                 t.send(key)
-            captured, _ = capture.finish()
+            captured, report = capture.finish()
             t.send(b"\x1b")
             self.assertEqual(t.wait(), 0)
             self.assertEqual(t.stty(), t.before)
@@ -105,8 +132,16 @@ class RecordingOnJack(unittest.TestCase):
             self.assertEqual((channels, rate, width), (2, RATE, 2))
             self.assertEqual(frames, int(announced.group(1)))
             self.assertGreater(len(captured), RATE * 2)
-            # Aligned on the capture's first sample, the file holds it sample for sample.
-            self.assertNotEqual(left.find(captured.tobytes()), -1, "the capture is not in the recording")
+            # Aligned on the capture's first sample, the file holds it sample for
+            # sample, but for cycles in which the server gave up waiting for the
+            # program: on a machine that stood still, the capture has whatever
+            # the port held then. No such cycle may be the program's own.
+            differ = unmatched_cycles(captured, left, report["cycles"])
+            print("recording against the capture: %d of %d cycles not in place, %d xruns"
+                  % (len(differ), len(report["cycles"]), len(report["xrun_times"])))
+            self.assertEqual(jack.own_xruns(since=began), [])
+            self.assertEqual(jack.stalls.unexplained([when for _, when in differ], jack.period), [])
+            self.assertLess(len(differ), len(report["cycles"]) // 10)
 
 
 class WaysOut(unittest.TestCase):
