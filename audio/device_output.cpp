@@ -30,6 +30,12 @@ PaStreamParameters Parameters(int device, int blockFrames) {
   return p;
 }
 
+bool IsJack(int device) {
+  const PaDeviceInfo* info = Pa_GetDeviceInfo(device);
+  const PaHostApiInfo* api = info ? Pa_GetHostApiInfo(info->hostApi) : nullptr;
+  return api && api->type == paJACK;
+}
+
 }  // namespace
 
 DeviceOutput::DeviceOutput(int device, int rate, int blockFrames, FillFrames fill)
@@ -50,8 +56,12 @@ int DeviceOutput::Start() {
   if (stream_) return ErrNone;
   const PaStreamParameters p = Parameters(device_, block_frames_);
   PaStream* stream = nullptr;
+  // On JACK the blocks are the server's own periods: a block of our own
+  // would add a buffer of its length between the callback and the graph.
+  const unsigned long frames_per_block =
+      IsJack(device_) ? paFramesPerBufferUnspecified : static_cast<unsigned long>(block_frames_);
   const PaError e = Pa_OpenStream(
-      &stream, nullptr, &p, rate_, static_cast<unsigned long>(block_frames_), paNoFlag,
+      &stream, nullptr, &p, rate_, frames_per_block, paNoFlag,
       [](const void*, void* out, unsigned long frames, const PaStreamCallbackTimeInfo*, PaStreamCallbackFlags flags,
          void* self) -> int {
         auto* output = static_cast<DeviceOutput*>(self);

@@ -13,8 +13,8 @@
 // The drivers of a type are its devices that can play stereo, by the names
 // PortAudio reports (driver_list.h).
 //
-// Blocks are BlockFrames (512 frames, 11.6 ms), never longer than the
-// stream's length. Errors are the codes below, which ErrorText names
+// Blocks follow the output: JACK's period on JACK, BlockFrames (512 frames,
+// 11.6 ms) elsewhere; never longer than the stream's length. Errors are the codes below, which ErrorText names
 // (select_output.h); FSOUND_GetError returns the last one.
 #pragma once
 

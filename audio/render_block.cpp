@@ -20,7 +20,8 @@ void RenderFrames(synth::SynthState& s, std::int16_t* out, int frames) {
 }
 
 bool RenderBlockFor(synth::SynthState& s, const scope::Canvas* picture, void* buffer, int lengthInBytes) {
-  if (picture) scope::ClearSurface(*picture);
+  // A picture that holds the pass these settings draw is not cleared to be drawn again.
+  if (picture && !scope::ShowsPassFor(s, *picture)) scope::ClearSurface(*picture);
   const int frames = lengthInBytes >> 2;  // an arithmetic shift: a negative length fills nothing
   if (frames > 0) RenderFrames(s, static_cast<std::int16_t*>(buffer), frames);
   return picture && scope::DrawScope(s, *picture);

@@ -13,11 +13,17 @@ namespace scope {
 inline constexpr int Width = 640;
 inline constexpr int Height = 800;
 
+// Which drawing pass a canvas holds whole, so that the same picture is not
+// cleared and drawn again over itself: 0 for none (cleared, or drawn by a
+// pass that cannot be kept).
+using PassId = std::uint64_t;
+
 struct Canvas {
   std::uint32_t* pixels = nullptr;
   int width = 0;
   int height = 0;
-  int pitch = 0;  // bytes from the start of one row to the next
+  int pitch = 0;            // bytes from the start of one row to the next
+  PassId* shows = nullptr;  // kept by the drawing thread; null when not tracked
 
   std::uint32_t& At(int x, int y) const { return pixels[(y * pitch) / 4 + x]; }
 };
@@ -28,7 +34,7 @@ class PictureBuffer {
  public:
   explicit PictureBuffer(int height = Height)
       : pixels_(static_cast<std::size_t>(Width) * static_cast<std::size_t>(height)),
-        canvas_{pixels_.data(), Width, height, Width * 4} {}
+        canvas_{pixels_.data(), Width, height, Width * 4, &shows_} {}
   PictureBuffer(const PictureBuffer&) = delete;
   PictureBuffer& operator=(const PictureBuffer&) = delete;
 
@@ -37,6 +43,7 @@ class PictureBuffer {
 
  private:
   std::vector<std::uint32_t> pixels_;
+  PassId shows_ = 0;
   Canvas canvas_;
 };
 

@@ -21,6 +21,7 @@ void ClearSurface(const Canvas& canvas) {
   auto* row = reinterpret_cast<unsigned char*>(canvas.pixels);
   const std::size_t bytes = 4 * static_cast<std::size_t>(canvas.width);
   for (int y = 0; y < canvas.height; ++y, row += canvas.pitch) std::memset(row, 0, bytes);  // black is 0
+  if (canvas.shows) *canvas.shows = 0;
 }
 
 void PlotPixel(const Canvas& canvas, int x, int y, std::uint32_t colour) {
@@ -47,6 +48,7 @@ struct PassKey {
 // again on every block: the rows it plotted and the state it left.
 struct PassRecord {
   bool valid = false;
+  PassId id = 0;  // a number of its own for each pass kept
   PassKey key;
   std::int16_t rows[PassSteps][Traces];  // -1 where nothing is drawn
   struct Left {
@@ -60,7 +62,8 @@ using Oscillators = std::array<synth::Oscillator*, synth::OscillatorCount>;
 
 // False when the pass cannot be kept: noise draws from the random source on
 // every step, and an unknown waveform carries its Value over from before.
-bool KeyOf(const Oscillators& all, PassKey& key) {
+bool KeyOf(const synth::SynthState& s, PassKey& key) {
+  const auto all = s.All();
   for (int i = 0; i < synth::OscillatorCount; ++i) {
     const synth::Oscillator& o = *all[i];
     const std::int32_t wave = o.Wave;
@@ -103,10 +106,13 @@ void ComputePass(synth::SynthState& s, const Canvas& canvas, PassRecord* record)
   for (const synth::Oscillator* o : s.All()) record->after[i++] = {o->Value, o->AFreq, o->AAmpl, o->APhase};
 }
 
-void ReplayPass(synth::SynthState& s, const Canvas& canvas, const PassRecord& record) {
+// Plots the kept rows onto `canvas` unless it is null, and puts back the state the pass left.
+void ReplayPass(synth::SynthState& s, const Canvas* canvas, const PassRecord& record) {
   int step = 0;
-  for (float x = 0.0f; x < 640.0f; x = static_cast<float>(static_cast<double>(x) + 0.05), ++step)
-    PlotRows(canvas, static_cast<int>(x), record.rows[step]);
+  if (canvas) {
+    for (float x = 0.0f; x < 640.0f; x = static_cast<float>(static_cast<double>(x) + 0.05), ++step)
+      PlotRows(*canvas, static_cast<int>(x), record.rows[step]);
+  }
   int i = 0;
   for (synth::Oscillator* o : s.All()) {
     const PassRecord::Left& left = record.after[i++];
@@ -117,7 +123,16 @@ void ReplayPass(synth::SynthState& s, const Canvas& canvas, const PassRecord& re
   }
 }
 
+bool IsKept(const PassKey& key) { return g_record.valid && g_record.key == key; }
+
+bool Holds(const Canvas& canvas) { return canvas.shows && *canvas.shows != 0 && *canvas.shows == g_record.id; }
+
 }  // namespace
+
+bool ShowsPassFor(const synth::SynthState& s, const Canvas& canvas) {
+  PassKey key;
+  return Holds(canvas) && KeyOf(s, key) && IsKept(key);
+}
 
 bool DrawScope(synth::SynthState& s, const Canvas& canvas) {
   const Oscillators all = s.All();
@@ -128,18 +143,22 @@ bool DrawScope(synth::SynthState& s, const Canvas& canvas) {
   }
 
   PassKey key;
-  const bool keep = KeyOf(all, key);
-  const bool replay = keep && g_record.valid && g_record.key == key;
+  const bool keep = KeyOf(s, key);
+  const bool replay = keep && IsKept(key);
+  const bool drawn = replay && Holds(canvas);  // the very picture is there: only the state is put back
+  if (!drawn && canvas.shows && *canvas.shows != 0) ClearSurface(canvas);  // it holds another pass
   if (replay) {
-    ReplayPass(s, canvas, g_record);
+    ReplayPass(s, drawn ? nullptr : &canvas, g_record);
   } else {
     g_record.valid = false;
     ComputePass(s, canvas, keep ? &g_record : nullptr);
     // A key pressed during the pass makes a picture of two settings: not kept.
     PassKey after;
     g_record.key = key;
-    g_record.valid = keep && KeyOf(all, after) && after == key;
+    g_record.valid = keep && KeyOf(s, after) && after == key;
+    if (g_record.valid) ++g_record.id;
   }
+  if (canvas.shows) *canvas.shows = g_record.valid ? g_record.id : 0;
 
   for (int i = 0; i < synth::OscillatorCount; ++i) all[i]->Pos = saved[i];
   return replay;

@@ -27,6 +27,10 @@ inline constexpr std::uint32_t Magenta = 0xff00ff;
 // Paints the whole canvas black.
 void ClearSurface(const Canvas& canvas);
 
+// True when `canvas` already holds, pixel for pixel, the picture that
+// DrawScope would draw for these settings: it need not be cleared first.
+bool ShowsPassFor(const synth::SynthState& s, const Canvas& canvas);
+
 // Writes one pixel, or nothing when y is not inside 1 to 799. x is not tested.
 void PlotPixel(const Canvas& canvas, int x, int y, std::uint32_t colour);
 
@@ -34,9 +38,11 @@ void PlotPixel(const Canvas& canvas, int x, int y, std::uint32_t colour);
 // infinities and huge values are never converted: drawn only for 1 <= row < 800.
 void PlotRow(const Canvas& canvas, int x, double row, std::uint32_t colour);
 
-// The drawing pass of 12,802 scope-form voice steps onto `canvas`. True when
-// the picture is the very one the pass before it drew (the settings stood
-// still), so a display showing that one need not show this one again.
+// The drawing pass of 12,802 scope-form voice steps onto `canvas`, cleared
+// beforehand unless it holds a picture of the pass already (ShowsPassFor).
+// True when the picture is the very one the pass before it drew (the
+// settings stood still), so a display showing that one need not show this
+// one again. A canvas that holds that picture is left as it is.
 bool DrawScope(synth::SynthState& s, const Canvas& canvas);
 
 }  // namespace scope

@@ -1,34 +1,36 @@
 #!/usr/bin/python3
-"""A soak of the real synthscope on a JACK server (dummy backend) under Xvfb,
-with the JACK output chosen, keys pressed now and then through its terminal,
-and a CPU-burning process beside it.
+"""A soak of the real synthscope on a JACK server (dummy backend, realtime,
+128-frame periods unless told otherwise) under Xvfb, with the JACK output
+chosen, keys pressed now and then through its terminal, and a CPU-burning
+process beside it.
 
-    tests/e2e/soak.py [--seconds N]     (default 60; 600 for a long run by hand)
+    tests/e2e/soak.py [--seconds N] [--period FRAMES] [--presses N]
+    (default 60 s, 128 frames, 50 presses; --seconds 600 for a long run)
 
-Reports xruns (from a JACK client of the tests' own and from jackd's log),
-the program's CPU share and its main thread's, its resident memory at the
-start and the end, and the seconds of audio that reached JACK against the
-wall clock. Exits 1 when a limit is broken.
+First measures key-to-sound latency (latency.py) over --presses presses,
+then soaks. Reports xruns (from a JACK client of the tests' own and from
+jackd's log), the program's CPU share and its main thread's, its resident
+memory at the start and the end, and the seconds of audio that reached JACK
+against the wall clock. Exits 1 when a limit is broken.
 
-jackd's log tells whose an xrun was: "client = synthscope was not finished,
-state = Running" is the program's own callback overrunning the cycle; an
-xrun in which no client was even scheduled ("state = Triggered", often with
-the dummy driver's own timer waking late) is the machine's. Measured here on
-a 2-core virtual machine: about one of those every three minutes, with the
-program idle at the time. Every xrun is reported; the program's own must be
-none."""
+Whose an xrun was: a virtual machine's host may stop every core at once
+(seen here: 10 to 150 ms, twice a second, on one machine; once in three
+minutes on another). A witness of the tests' own (stall_witness.py) sees
+those; an xrun that no such stall explains is the program's own, and there
+must be none. jackd's log ("client = synthscope was not finished, state =
+Running") is reported too, but on a machine that stops mid-cycle it blames
+whichever client was running."""
 
 import argparse
-import array
 import os
 import re
 import subprocess
 import sys
-import tempfile
 import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from harness import HELP, OUTPUT_MENU, RATE, SYNTHSCOPE, TOOLS, Jackd, Terminal, Xvfb  # noqa: E402
+import latency  # noqa: E402
+from harness import HELP, OUTPUT_MENU, RATE, SYNTHSCOPE, Jackd, Recording, Terminal, Xvfb  # noqa: E402
 
 TICKS = os.sysconf("SC_CLK_TCK")
 WARM_UP = 3.0  # seconds before measuring: start-up is not the steady state
@@ -54,14 +56,14 @@ def longest_silence(samples):
     return longest, end
 
 
-def soak(seconds, realtime):
+def soak(seconds, realtime, period, presses):
     # The burner takes the last core; the program, the X server and JACK keep
     # the others, as on a desktop where something else loads a second core.
     cores = os.sched_getaffinity(0)
     last_core = max(cores)
     if len(cores) > 1:
         os.sched_setaffinity(0, cores - {last_core})
-    with Xvfb() as x, Jackd(period=1024, realtime=realtime) as jack:
+    with Xvfb() as x, Jackd(period=period, realtime=realtime) as jack:
         env = dict(jack.env, DISPLAY=x.display)
         env.pop("SDL_VIDEODRIVER", None)
         t = Terminal([SYNTHSCOPE], env=env)
@@ -77,11 +79,9 @@ def soak(seconds, realtime):
             has_window = "No window" not in t.text()
             pid = t.proc.pid
             time.sleep(WARM_UP)
+            keys = latency.measure(t, jack, presses, jack.stalls) if presses else None
 
-            raw = tempfile.NamedTemporaryFile(suffix=".raw")
-            probe = subprocess.Popen([os.path.join(TOOLS, "jack_probe"), "synthscope", str(seconds), raw.name],
-                                     env=jack.env, stdout=subprocess.PIPE, text=True)
-            log_before = len(jack.read_log())
+            probe = Recording(jack, seconds)
             start = time.monotonic()
             cpu0, main0 = cpu_seconds("/proc/%d/stat" % pid), cpu_seconds("/proc/%d/task/%d/stat" % (pid, pid))
             rss0 = rss_kib(pid)
@@ -105,15 +105,12 @@ def soak(seconds, realtime):
             wall = time.monotonic() - start
             cpu1, main1 = cpu_seconds("/proc/%d/stat" % pid), cpu_seconds("/proc/%d/task/%d/stat" % (pid, pid))
             rss1 = rss_kib(pid)
-            out, _ = probe.communicate(timeout=60)
-            report = dict(zip(out.split()[::2], map(float, out.split()[1::2])))
-            samples = array.array("h")
-            samples.frombytes(raw.read())
-            log = jack.read_log()[log_before:]
-            log_xruns = log.count("ProcessGraphAsyncMaster: Process error")
-            own_xruns = log.count("client = synthscope was not finished, state = Running")
-            if log_xruns:
-                sys.stderr.write("jackd's log while measuring:\n" + log)
+            samples, report = probe.finish()
+            log = [line for t, line in jack.stalls.lines if t >= start]
+            log_xruns = sum("ProcessGraphAsyncMaster: Process error" in line for line in log)
+            log_own = sum(jack.OWN_OVERRUN in line for line in log)
+            own_xruns = jack.own_xruns(since=start)
+            stalls, stood = jack.stalls.between(start, start + wall, longer_than=0.5 * period / RATE)
             t.send(b"\x1b")
             status = t.wait(20)
         finally:
@@ -124,11 +121,15 @@ def soak(seconds, realtime):
     audio_seconds = report["frames"] / RATE
     figures = {
         "window open": has_window,
+        "JACK period, frames": period,
         "seconds": wall,
         "keys pressed": k,
+        "machine stalls over half a period": stalls,
+        "machine stood still, s": stood,
         "xruns (JACK client)": int(report["xruns"]),
         "xruns (jackd log)": log_xruns,
-        "xruns with the program's callback running": own_xruns,
+        "xruns in the log, callback running": log_own,
+        "of those, no machine stall behind": len(own_xruns),
         "CPU, % of a core": 100.0 * (cpu1 - cpu0) / wall,
         "main thread, % of a core": 100.0 * (main1 - main0) / wall,
         "main thread idle, % of a core": 100.0 * idle_main / max(idle_time, 1e-9),
@@ -140,25 +141,39 @@ def soak(seconds, realtime):
         "it ended at, s": longest_silence(samples)[1] / RATE,
         "exit status": status,
     }
+    # The dummy server's clock starts again after a stall: the audio loses
+    # what the machine stood still and up to two periods more.
+    lost = stood + 2 * stalls * period / RATE
     limits = [
         ("a window to draw on", has_window),
-        ("no xrun of the program's own", own_xruns == 0),
+        ("no xrun of the program's own", not own_xruns),
         ("memory growth under 1 MiB", rss1 - rss0 < 1024),
         ("CPU under 5 % of a core", figures["CPU, % of a core"] < 5.0),
         ("main thread idle under 1 % of a core", figures["main thread idle, % of a core"] < 1.0),
-        ("audio in real time within 1 %", abs(figures["audio / wall clock"] - 1.0) < 0.01),
+        ("audio in real time within 1 %, but for stalls",
+         1.0 - lost / report["seconds"] - 0.01 < figures["audio / wall clock"] < 1.01),
         ("no gap in the sound", figures["longest silence, frames"] < 2048 and len(samples) > 0),
         ("ESC ends it with status 0", status == 0),
     ]
-    return figures, limits
+    return figures, limits, keys
 
 
 def main():
     parser = argparse.ArgumentParser(description=__doc__.split("\n\n")[0])
     parser.add_argument("--seconds", type=float, default=60.0)
+    parser.add_argument("--period", type=int, default=128, help="JACK's period in frames")
+    parser.add_argument("--presses", type=int, default=50, help="key presses timed before the soak (0: none)")
     parser.add_argument("--no-realtime", action="store_true", help="run jackd without realtime scheduling")
     args = parser.parse_args()
-    figures, limits = soak(args.seconds, not args.no_realtime)
+    figures, limits, keys = soak(args.seconds, not args.no_realtime, args.period, args.presses)
+    if keys:
+        print("latency with the other core busy, JACK playback latency %.2f ms, %d of %d presses during a machine "
+              "stall:" % (1000 * keys["playback"], sum(keys["stalled"]), len(keys["graph"])))
+        for line in latency.summary(keys):
+            print(line)
+        heard = [g for g in keys["graph"] if g is not None]
+        limits.append(("every timed press heard, none before its key",
+                       len(heard) == len(keys["graph"]) and all(g > 0 for g in heard)))
     for name, value in figures.items():
         print("%-32s %s" % (name, ("%.3f" % value) if isinstance(value, float) else value))
     failed = [name for name, ok in limits if not ok]

@@ -50,6 +50,17 @@ class OnJackAtAnotherRate(unittest.TestCase):
             self.assertEqual(t.stty(), t.before)
 
 
+class OnJackAtOtherPeriods(unittest.TestCase):
+    def test_blocks_follow_the_servers_period(self):
+        for frames in (128, 1024):
+            with self.subTest(period=frames), Jackd(period=frames) as jack:
+                r = subprocess.run([FSOUND_PROBE, "play", "7", "0", "0.5"], env=jack.env, capture_output=True,
+                                   text=True, timeout=60)
+                self.assertEqual(r.returncode, 0, r.stdout + r.stderr)
+                seen = parse_fields(r.stdout)
+                self.assertEqual((seen["shortest"], seen["longest"]), (frames * 4, frames * 4))
+
+
 class OnJack(unittest.TestCase):
     def setUp(self):
         self.jack = Jackd()
@@ -60,14 +71,24 @@ class OnJack(unittest.TestCase):
         r = subprocess.run([FSOUND_PROBE, "list"], env=self.jack.env, capture_output=True, text=True, timeout=60)
         self.assertIn("output 7: 1 drivers\n  0: system\n", r.stdout)
         self.assertEqual(r.stderr, "")
+        began = time.monotonic()
         r = subprocess.run([FSOUND_PROBE, "play", "7", "0", "2"], env=self.jack.env, capture_output=True, text=True,
                            timeout=60)
         self.assertEqual(r.returncode, 0, r.stdout + r.stderr)
         seen = parse_fields(r.stdout)
-        self.assertEqual(seen["underflows"], 0)
-        self.assertLessEqual(seen["longest"], 32768)
-        self.assertEqual(seen["longest"], BLOCK_FRAMES * 4)
-        self.assertAlmostEqual(seen["rate"] / RATE, 1.0, delta=0.01)
+        # An underflow needs the machine to have stood still for about a block.
+        # The dummy server's clock starts again after such a stall, so the
+        # pace loses what the machine stood still and up to two periods more;
+        # it never runs ahead.
+        block = BLOCK_FRAMES / RATE
+        stalls, stood = self.jack.stalls.between(began, time.monotonic(), longer_than=0.5 * block)
+        print("JACK: %d underflows, pace %.4f; the machine stood still %d times, %.3f s in all"
+              % (seen["underflows"], seen["rate"] / RATE, stalls, stood))
+        self.assertLessEqual(seen["underflows"], 2 * stalls)
+        self.assertEqual(seen["longest"], BLOCK_FRAMES * 4)  # JACK's period, here BLOCK_FRAMES
+        self.assertEqual(seen["shortest"], seen["longest"])
+        self.assertLessEqual(seen["rate"] / RATE, 1.01)
+        self.assertGreaterEqual(seen["rate"] / RATE, 0.99 - (stood + 2 * stalls * block) / seen["seconds"])
 
     def test_the_program_plays_the_pulse_then_the_new_note(self):
         env = dict(self.jack.env)
@@ -80,8 +101,9 @@ class OnJack(unittest.TestCase):
         t.send("1")
         t.expect(HELP)
 
+        began = time.monotonic()
         samples, report = record(self.jack, 1.0)
-        self.assertEqual(report["xruns"], 0)
+        self.assertEqual(self.jack.own_xruns(since=began), [])
         self.assertEqual(set(samples), {10000, 0, -10000})
         self.assertAlmostEqual(period(samples), RATE / 440.0, delta=0.05)
 

@@ -227,6 +227,43 @@ TEST(ScopeRepeat, ChangedSettingsAreDrawnAfresh) {
   EXPECT_EQ(Pixels(after.get()), Pixels(expected.get()));
 }
 
+// Pictures drawn in turn into three buffers, as the exchange with the
+// window hands them round: a buffer that already holds the picture is left
+// alone, one that holds an older picture (or noise, which is never kept) is
+// drawn again whole. Each must be the picture a cleared canvas gets.
+TEST(ScopeRepeat, BuffersInTurnEachHoldTheWholePicture) {
+  synth::SynthState s, reference;
+  Modulated(s);
+  Modulated(reference);
+  Surface buffers[3] = {Make(), Make(), Make()};
+  Surface expected = Make();
+  std::vector<std::int16_t> block(2 * 64);
+  const std::set<int> changes = {4, 5, 9, 10, 11}, noise = {13, 14, 15};
+  for (int b = 0; b < 20; ++b) {
+    if (changes.count(b)) {
+      s.LFO3.Ampl = reference.LFO3.Ampl = (b % 2) ? 0.5f : 0.25f;
+      s.LFO1.Freq = reference.LFO1.Freq = static_cast<float>(b);
+    }
+    s.OSC1.Wave = reference.OSC1.Wave = noise.count(b) ? synth::WaveNoise : synth::WavePulse;
+    audio::RenderBlockFor(s, &buffers[b % 3]->canvas(), block.data(), 64 * 4);
+    if (noise.count(b)) continue;  // another random draw each time
+    Draw(reference, expected.get());
+    EXPECT_EQ(Pixels(buffers[b % 3].get()), Pixels(expected.get())) << "block " << b;
+  }
+}
+
+// Settings that change while a block plays, after its picture was found to
+// hold the pass: the pass clears it before drawing the new one.
+TEST(ScopeRepeat, APictureOfAnotherPassIsClearedFirst) {
+  synth::SynthState s, reference;
+  Surface surface = Make(), expected = Make();
+  Draw(s, surface.get());
+  s.LFO1.Freq = reference.LFO1.Freq = 5.0f;
+  scope::DrawScope(s, surface->canvas());
+  Draw(reference, expected.get());
+  EXPECT_EQ(Pixels(surface.get()), Pixels(expected.get()));
+}
+
 TEST(ScopeRepeat, NoiseDrawsOnEveryPass) {
   synth::SynthState s;
   s.OSC1.Wave = synth::WaveNoise;
