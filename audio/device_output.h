@@ -1,7 +1,7 @@
 // A PortAudio device as the stream's output: 16-bit stereo at the stream's
 // rate, on PortAudio's own callback thread. Blocks follow the device: on
 // JACK they are the server's period; elsewhere the fixed length asked for
-// (512 frames, a power of two that ALSA devices and sound servers keep).
+// (a power of two, which ALSA devices and sound servers keep).
 #pragma once
 
 #include <atomic>

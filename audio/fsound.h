@@ -13,9 +13,10 @@
 // The drivers of a type are its devices that can play stereo, by the names
 // PortAudio reports (driver_list.h).
 //
-// Blocks follow the output: JACK's period on JACK, BlockFrames (512 frames,
-// 11.6 ms) elsewhere; never longer than the stream's length. Errors are the codes below, which ErrorText names
-// (select_output.h); FSOUND_GetError returns the last one.
+// Blocks follow the output: JACK's period on JACK, BlockFrames elsewhere;
+// the callback is never handed more than the stream's length at once.
+// Errors are the codes below, which ErrorText names (select_output.h);
+// FSOUND_GetError returns the last one.
 #pragma once
 
 namespace audio {

@@ -8,7 +8,7 @@ namespace synth {
 inline constexpr int SampleRate = 44100;  // frames per second; also the oscillators' tick rate
 inline constexpr int Channels = 2;
 inline constexpr int BytesPerFrame = 4;         // two 16-bit samples
-inline constexpr int BlockFrames = 512;         // the most frames one callback fills: 11.6 ms
+inline constexpr int BlockFrames = 512;         // a block on outputs with no period of their own (not JACK): 11.6 ms
 inline constexpr double SampleScale = 10000.0;  // a voice output of 1.0 is the sample 10000
 
 // The stream as the program registers it with the sound library: its length
