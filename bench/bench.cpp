@@ -75,7 +75,7 @@ void RenderBlock(benchmark::State& state) {
 }
 BENCHMARK(RenderBlock)
     ->ArgNames({"frames", "modulators", "changing"})
-    ->ArgsProduct({{256, synth::BlockFrames, 1024, 8192}, {0, 1}, {0, 1}})
+    ->ArgsProduct({{128, 256, synth::BlockFrames, 1024, 8192}, {0, 1}, {0, 1}})
     ->Unit(benchmark::kMicrosecond);
 
 signed char Discard(FSOUND_STREAM*, void* buffer, int length, void*) {
