@@ -41,6 +41,18 @@ HELP = ("[aqzs edrftg yhujik olpm our] modifier les trucs \n"
 START_LFO = "Freq [0.000] Ampl [1.000] Phase [1.000] - AFreq [0.000] AAmpl [1.000] APhase [1.000]  \n"
 
 
+def stop(proc, timeout=10):
+    """Ends `proc` as a user would, then for good if it does not listen."""
+    if proc.poll() is not None:
+        return
+    proc.terminate()
+    try:
+        proc.wait(timeout)
+    except subprocess.TimeoutExpired:
+        proc.kill()
+        proc.wait()
+
+
 def wait_for(predicate, timeout, what):
     deadline = time.monotonic() + timeout
     while time.monotonic() < deadline:
@@ -125,12 +137,7 @@ class Jackd:
                                         if t >= since and self.OWN_OVERRUN in line], self.period)
 
     def __exit__(self, *exc):
-        self.proc.terminate()
-        try:
-            self.proc.wait(10)
-        except subprocess.TimeoutExpired:
-            self.proc.kill()
-            self.proc.wait()
+        stop(self.proc)
         self.stalls.__exit__()
         self.proc.stdout.close()
         # A server that was killed leaves its shared memory behind, and JACK
@@ -196,13 +203,7 @@ class PulseAudio:
 
     def __exit__(self, *exc):
         self.stalls.__exit__()
-        if self.proc.poll() is None:
-            self.proc.terminate()
-            try:
-                self.proc.wait(10)
-            except subprocess.TimeoutExpired:
-                self.proc.kill()
-                self.proc.wait()
+        stop(self.proc)
         self.log.close()
         shutil.rmtree(self.dir, ignore_errors=True)
 
@@ -262,13 +263,7 @@ class PipeWire:
         if hasattr(self, "stalls"):
             self.stalls.__exit__()
         for p in reversed(self.procs):
-            if p.poll() is None:
-                p.terminate()
-                try:
-                    p.wait(10)
-                except subprocess.TimeoutExpired:
-                    p.kill()
-                    p.wait()
+            stop(p)
         self.log.close()
         shutil.rmtree(self.dir, ignore_errors=True)
 
@@ -373,6 +368,17 @@ class Terminal:
                 os.close(fd)
             except OSError:
                 pass
+
+
+def play_on_jack(test, jack, *options):
+    """synthscope started straight on `jack`'s system driver with no
+    display, once it printed its help; closed when the test ends."""
+    env = dict(jack.env)
+    env.pop("DISPLAY", None)
+    t = Terminal([SYNTHSCOPE, "--output", "jack", "--driver", "system"] + list(options), env=env)
+    test.addCleanup(t.close)
+    t.expect(HELP)
+    return t
 
 
 JACK_PROBE = os.path.join(TOOLS, "jack_probe")

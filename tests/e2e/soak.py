@@ -88,9 +88,11 @@ def soak(seconds, realtime, period, presses):
 
             # A key every few seconds; the main thread is measured idle between.
             next_key, k, idle_main, idle_time = start + 2.0, 0, 0.0, 0.0
+            pressed = []
             while time.monotonic() - start < seconds:
                 now = time.monotonic()
                 if now >= next_key:
+                    pressed.append(time.monotonic())
                     t.send(KEYS[k % len(KEYS)])
                     k += 1
                     next_key = now + 5.0
@@ -130,6 +132,7 @@ def soak(seconds, realtime, period, presses):
         "xruns (jackd log)": log_xruns,
         "xruns in the log, callback running": log_own,
         "of those, no machine stall behind": len(own_xruns),
+        "of those, within 0.1 s after a key": sum(any(0 <= x - p < 0.1 for p in pressed) for x in own_xruns),
         "CPU, % of a core": 100.0 * (cpu1 - cpu0) / wall,
         "main thread, % of a core": 100.0 * (main1 - main0) / wall,
         "main thread idle, % of a core": 100.0 * idle_main / max(idle_time, 1e-9),

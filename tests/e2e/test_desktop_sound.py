@@ -5,14 +5,13 @@ output that goes away while the program plays (PulseAudio, JACK)."""
 
 import os
 import shutil
-import signal
 import subprocess
 import sys
 import time
 import unittest
 
 from harness import (HELP, OUTPUT_MENU, RATE, SEPARATOR, SYNTHSCOPE, Jackd, PipeWire, PulseAudio, Terminal, main,
-                     period, rising_edges)
+                     period, play_on_jack, rising_edges)
 
 FAILED = "Error!\nPlaying the sound failed.\n"
 LEVELS = {10000, 0, -10000}
@@ -178,11 +177,7 @@ class OnPipeWire(unittest.TestCase):
 class OnJackGoingAway(unittest.TestCase):
     def test_a_server_that_goes_away_ends_it_with_the_error(self):
         with Jackd() as jack:
-            env = dict(jack.env)
-            env.pop("DISPLAY", None)
-            t = Terminal([SYNTHSCOPE, "--output", "jack", "--driver", "system"], env=env)
-            self.addCleanup(t.close)
-            t.expect(HELP)
+            t = play_on_jack(self, jack)
             time.sleep(0.5)
             killed = time.monotonic()
             jack.proc.kill()
@@ -195,11 +190,7 @@ class OnJackGoingAway(unittest.TestCase):
 
     def test_escape_right_after_the_server_went_away_does_not_hang(self):
         with Jackd() as jack:
-            env = dict(jack.env)
-            env.pop("DISPLAY", None)
-            t = Terminal([SYNTHSCOPE, "--output", "jack", "--driver", "system"], env=env)
-            self.addCleanup(t.close)
-            t.expect(HELP)
+            t = play_on_jack(self, jack)
             time.sleep(0.3)  # playing: a server gone before the stream opens trips PortAudio's own assertion
             jack.proc.kill()
             t.send(b"\x1b")

@@ -8,7 +8,7 @@ import subprocess
 import tempfile
 import unittest
 
-from harness import HELP, RATE, SYNTHSCOPE, TOOLS, Jackd, Terminal, main, rising_edges
+from harness import HELP, RATE, SYNTHSCOPE, TOOLS, Jackd, Terminal, main, play_on_jack, rising_edges
 
 MIDI_PROBE = os.path.join(TOOLS, "jack_midi_probe")
 JACK_PORT = "synthscope-midi:synthscope"
@@ -27,11 +27,7 @@ def new_pitch_starts(samples, after, period):
 class MidiOnJack(unittest.TestCase):
     def test_notes_from_a_jack_keyboard_play_and_print(self):
         with Jackd() as jack, tempfile.NamedTemporaryFile(suffix=".raw") as raw:
-            env = dict(jack.env)
-            env.pop("DISPLAY", None)
-            t = Terminal([SYNTHSCOPE, "--output", "jack", "--driver", "system"], env=env)
-            self.addCleanup(t.close)
-            t.expect(HELP)
+            t = play_on_jack(self, jack)
             r = subprocess.run([MIDI_PROBE, JACK_PORT, "synthscope", "2.5", raw.name, "72@0.5", "60@1.5"],
                                env=jack.env, capture_output=True, text=True, timeout=60)
             self.assertEqual(r.returncode, 0, r.stderr)
@@ -56,11 +52,7 @@ class MidiOnJack(unittest.TestCase):
 
     def test_no_midi_leaves_jack_alone(self):
         with Jackd() as jack:
-            env = dict(jack.env)
-            env.pop("DISPLAY", None)
-            t = Terminal([SYNTHSCOPE, "--output", "jack", "--driver", "system", "--midi", "none"], env=env)
-            self.addCleanup(t.close)
-            t.expect(HELP)
+            t = play_on_jack(self, jack, "--midi", "none")
             ports = subprocess.run(["jack_lsp"], env=jack.env, capture_output=True, text=True).stdout
             self.assertIn("synthscope:out_1", ports)
             self.assertNotIn("synthscope-midi", ports)
