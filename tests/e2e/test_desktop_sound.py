@@ -126,11 +126,15 @@ class OnPulseAudio(unittest.TestCase):
         self.assertTrue(p.t.text().endswith(FAILED), p.t.text()[-300:])
 
 
-def mean_period(samples):
-    """The pulse's mean period in frames, from its first rise to its last;
-    resampled, its levels are no longer exactly 10000."""
-    high = [i for i in range(1, len(samples)) if samples[i] > 5000 >= samples[i - 1]]
-    return (high[-1] - high[0]) / (len(high) - 1)
+def resampled_periods(samples):
+    """The pulse's periods in frames, between its rises; resampled, its
+    levels are no longer exactly 10000. Returns (the mean of the typical
+    ones, how many there are, how many a dropout broke)."""
+    rises = [i for i in range(1, len(samples)) if samples[i] > 5000 >= samples[i - 1]]
+    gaps = [b - a for a, b in zip(rises, rises[1:])]
+    typical = sorted(gaps)[len(gaps) // 2]
+    kept = [g for g in gaps if abs(g - typical) <= 1]  # a dropout stretches one
+    return sum(kept) / len(kept), len(gaps), len(gaps) - len(kept)
 
 
 class OnPipeWire(unittest.TestCase):
@@ -164,12 +168,9 @@ class OnPipeWire(unittest.TestCase):
             self.addCleanup(p.t.close)
             time.sleep(0.5)
             samples = pw.record(5.0)  # the monitor, resampled to 44,100 Hz again for the recording
-            self.assertAlmostEqual(mean_period(samples), RATE / 440.0, delta=0.05)
-            rises = [i for i in range(1, len(samples)) if samples[i] > 5000 >= samples[i - 1]]
-            gaps = [b - a for a, b in zip(rises, rises[1:])]
-            typical = sorted(gaps)[len(gaps) // 2]
-            broken = [g for g in gaps if abs(g - typical) > 1]  # a dropout stretches one
-            judge_breaks(self, pw, "PipeWire at 48 kHz", len(gaps), len(broken))
+            mean, periods, broken = resampled_periods(samples)
+            self.assertAlmostEqual(mean, RATE / 440.0, delta=0.05)
+            judge_breaks(self, pw, "PipeWire at 48 kHz", periods, broken)
             p.t.send(b"\x1b")
             self.assertEqual(p.t.wait(), 0)
 
