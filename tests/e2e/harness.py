@@ -247,10 +247,10 @@ class PipeWire:
                 subprocess.run(["pw-metadata", "-n", "settings", "0", "clock.force-rate", str(self.rate)],
                                env=self.env, check=True, capture_output=True)
             self.stalls = MachineStalls().__enter__()
-        except BaseException:
+        except BaseException as e:
             log = self.read_log()
             self.__exit__(None, None, None)
-            raise RuntimeError("PipeWire did not start: " + log)
+            raise RuntimeError("PipeWire did not start (%s): %s" % (e, log))
         return self
 
     def read_log(self):
