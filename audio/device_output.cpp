@@ -14,6 +14,8 @@ namespace audio {
 
 namespace {
 
+constexpr int PluginBlocks = 4;
+
 PaStreamParameters Parameters(int device, int blockFrames) {
   PaStreamParameters p{};
   p.device = device;
@@ -23,10 +25,12 @@ PaStreamParameters Parameters(int device, int blockFrames) {
   p.suggestedLatency = info ? info->defaultLowOutputLatency : 0.0;
   // ALSA's plug-in devices (PulseAudio, PipeWire, "default") report a low
   // latency shorter than one of our blocks, which a sound server cannot keep
-  // up with: two blocks is the least that is asked of them.
+  // up with. PipeWire's graph runs in quanta of 1024 frames at 48 kHz by
+  // default (21 ms), so two blocks (23 ms) were barely one quantum: four
+  // blocks (46 ms) is the least that is asked of them.
   const PaHostApiInfo* api = info ? Pa_GetHostApiInfo(info->hostApi) : nullptr;
   if (api && api->type == paALSA)
-    p.suggestedLatency = std::max(p.suggestedLatency, 2.0 * blockFrames / synth::SampleRate);
+    p.suggestedLatency = std::max(p.suggestedLatency, PluginBlocks * blockFrames / double(synth::SampleRate));
   return p;
 }
 

@@ -29,9 +29,9 @@ def intervals(samples):
 
 def judge_breaks(test, server, what, periods, broken):
     """A broken period needs the sound to stop for longer than the server
-    buffers it (two 512-frame blocks, 23 ms): none is allowed but where the
-    whole machine stood still at least half that long during the recording,
-    and then at most two (the period that stretches, and one cut short)."""
+    buffers it (four 512-frame blocks, 46 ms): none is allowed but where the
+    whole machine stood still for over 10 ms during the recording, and then
+    at most two (the period that stretches, and one cut short)."""
     stalls, stood = server.stalls.between(*server.recorded, longer_than=0.010)
     print("%s: %d periods, %d broken; the machine stood still %d times for over 10 ms, %.2f s in all"
           % (what, periods, broken, stalls, stood))
