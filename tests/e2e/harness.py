@@ -240,9 +240,11 @@ class PipeWire:
             self.start(["pipewire-pulse"], self.env)
             wait_for(lambda: subprocess.run(["pactl", "info"], env=self.env, capture_output=True).returncode == 0, 20,
                      "pipewire-pulse")
-            for argv in (["pactl", "load-module", "module-null-sink", "sink_name=null", "channels=2"],
-                         ["pactl", "set-default-sink", "null"]):
-                subprocess.run(argv, env=self.env, check=True, capture_output=True)
+            subprocess.run(["pactl", "load-module", "module-null-sink", "sink_name=null", "channels=2"], env=self.env,
+                           check=True, capture_output=True)
+            # The sink comes into PipeWire's graph a moment after the module loads.
+            wait_for(lambda: subprocess.run(["pactl", "set-default-sink", "null"], env=self.env,
+                                            capture_output=True).returncode == 0, 10, "the null sink")
             if self.rate:
                 subprocess.run(["pw-metadata", "-n", "settings", "0", "clock.force-rate", str(self.rate)],
                                env=self.env, check=True, capture_output=True)
