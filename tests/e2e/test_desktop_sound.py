@@ -29,11 +29,12 @@ def intervals(samples):
 
 def judge_breaks(test, server, what, periods, broken):
     """A broken period needs the sound to stop for longer than the server
-    buffers it (four 512-frame blocks, 46 ms): none is allowed but where the
-    whole machine stood still for over 10 ms during the recording, and then
-    at most two (the period that stretches, and one cut short)."""
-    stalls, stood = server.stalls.between(*server.recorded, longer_than=0.010)
-    print("%s: %d periods, %d broken; the machine stood still %d times for over 10 ms, %.2f s in all"
+    buffers it (four 512-frame blocks, 46 ms), or for longer than a quantum
+    of the server's graph: none is allowed but where the whole machine stood
+    still for over 5 ms during the recording, and then at most two (the
+    period that stretches, and one cut short)."""
+    stalls, stood = server.stalls.between(*server.recorded, longer_than=0.005)
+    print("%s: %d periods, %d broken; the machine stood still %d times for over 5 ms, %.2f s in all"
           % (what, periods, broken, stalls, stood))
     test.assertLessEqual(broken, 2 * stalls)
 
