@@ -10,6 +10,7 @@ import shutil
 import signal
 import struct
 import subprocess
+import sys
 import tempfile
 import termios
 import threading
@@ -370,6 +371,24 @@ class Terminal:
                 os.close(fd)
             except OSError:
                 pass
+
+
+class Burner:
+    """A process that keeps one core busy: `core`, by default the last one
+    this process may run on."""
+
+    def __init__(self, core=None):
+        self.core = max(os.sched_getaffinity(0)) if core is None else core
+
+    def __enter__(self):
+        core = self.core
+        self.proc = subprocess.Popen([sys.executable, "-c", "while True: pass"],
+                                     preexec_fn=lambda: os.sched_setaffinity(0, {core}))
+        return self
+
+    def __exit__(self, *exc):
+        self.proc.kill()
+        self.proc.wait()
 
 
 def play_on_jack(test, jack, *options):

@@ -16,9 +16,9 @@ pulse that breaks the old pitch's rhythm is where the new note is heard (at
 most a quarter of the new pitch's cycle, 0.5 ms, after its first frame);
 from the key to when its cycle reached the graph's next client, plus its
 place in the cycle, is key-to-graph, and with the playback latency JACK
-reports for the device's ports added, key-to-sound. A press during which the machine stood still
-(stall_witness.py) is counted, and the figures are also given without such
-presses. --busy keeps another core busy meanwhile."""
+reports for the device's ports added, key-to-sound. A press during which
+the machine stood still (stall_witness.py) is counted, and the figures are
+also given without such presses. --busy keeps another core busy meanwhile."""
 
 import argparse
 import bisect
@@ -28,7 +28,9 @@ import sys
 import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from harness import HELP, RATE, SYNTHSCOPE, Jackd, Recording, Terminal, Xvfb, frame_time  # noqa: E402
+import contextlib  # noqa: E402
+
+from harness import HELP, RATE, SYNTHSCOPE, Burner, Jackd, Recording, Terminal, Xvfb, frame_time  # noqa: E402
 
 KEYS = "wc"  # note 61 (523.25 Hz) and 65 (659.26 Hz): the pulse's rhythm changes at each
 SPACING = (0.12, 0.2)  # seconds between presses: the new pitch settles, the moment in the period varies
@@ -123,40 +125,23 @@ def summary(result):
 
 
 def run(period, presses, busy):
-    """The program at one period: (measure()'s result, jackd's log)."""
+    """The program at one period: measure()'s result, with "window" (it was
+    open) and "status" (what ESC ended it with)."""
     with Xvfb() as x, Jackd(period=period, realtime=True) as jack:
         env = dict(jack.env, DISPLAY=x.display)
         env.pop("SDL_VIDEODRIVER", None)
         t = Terminal([SYNTHSCOPE, "--output", "jack", "--driver", "system"], env=env)
-        burner = None
         try:
             t.expect(HELP)
             time.sleep(1.0)
-            if busy:
-                burner = Burner()
-            result = measure(t, jack, presses, jack.stalls)
+            with Burner() if busy else contextlib.nullcontext():
+                result = measure(t, jack, presses, jack.stalls)
             result["window"] = "No window" not in t.text()
             t.send(b"\x1b")
             result["status"] = t.wait(20)
         finally:
-            if burner:
-                burner.stop()
             t.close()
         return result
-
-
-class Burner:
-    """A process that keeps the last core busy."""
-
-    def __init__(self):
-        import subprocess
-        core = max(os.sched_getaffinity(0))
-        self.proc = subprocess.Popen([sys.executable, "-c", "while True: pass"],
-                                     preexec_fn=lambda: os.sched_setaffinity(0, {core}))
-
-    def stop(self):
-        self.proc.kill()
-        self.proc.wait()
 
 
 def main():

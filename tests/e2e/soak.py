@@ -24,13 +24,12 @@ whichever client was running."""
 import argparse
 import os
 import re
-import subprocess
 import sys
 import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import latency  # noqa: E402
-from harness import HELP, OUTPUT_MENU, RATE, SYNTHSCOPE, Jackd, Recording, Terminal, Xvfb  # noqa: E402
+from harness import HELP, OUTPUT_MENU, RATE, SYNTHSCOPE, Burner, Jackd, Recording, Terminal, Xvfb  # noqa: E402
 
 TICKS = os.sysconf("SC_CLK_TCK")
 WARM_UP = 3.0  # seconds before measuring: start-up is not the steady state
@@ -67,8 +66,7 @@ def soak(seconds, realtime, period, presses):
         env = dict(jack.env, DISPLAY=x.display)
         env.pop("SDL_VIDEODRIVER", None)
         t = Terminal([SYNTHSCOPE], env=env)
-        burner = subprocess.Popen([sys.executable, "-c", "while True: pass"],
-                                  preexec_fn=lambda: os.sched_setaffinity(0, {last_core}))
+        burner = Burner(last_core).__enter__()
         try:
             t.expect(OUTPUT_MENU)
             t.send("3")
@@ -116,8 +114,7 @@ def soak(seconds, realtime, period, presses):
             t.send(b"\x1b")
             status = t.wait(20)
         finally:
-            burner.kill()
-            burner.wait()
+            burner.__exit__()
             t.close()
 
     audio_seconds = report["frames"] / RATE

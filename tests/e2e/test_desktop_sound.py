@@ -5,13 +5,11 @@ output that goes away while the program plays (PulseAudio, JACK)."""
 
 import os
 import shutil
-import subprocess
-import sys
 import time
 import unittest
 
-from harness import (HELP, OUTPUT_MENU, RATE, SEPARATOR, SYNTHSCOPE, Jackd, PipeWire, PulseAudio, Terminal, main,
-                     period, play_on_jack, rising_edges)
+from harness import (HELP, OUTPUT_MENU, RATE, SEPARATOR, SYNTHSCOPE, Burner, Jackd, PipeWire, PulseAudio, Terminal,
+                     main, period, play_on_jack, rising_edges)
 
 FAILED = "Error!\nPlaying the sound failed.\n"
 LEVELS = {10000, 0, -10000}
@@ -57,20 +55,6 @@ class Playing:
         test.assertIn(name, names)
         self.t.send(str(names.index(name) + 1))
         self.t.expect(HELP)
-
-
-class Burner:
-    """A process that keeps the last core busy."""
-
-    def __enter__(self):
-        core = max(os.sched_getaffinity(0))
-        self.proc = subprocess.Popen([sys.executable, "-c", "while True: pass"],
-                                     preexec_fn=lambda: os.sched_setaffinity(0, {core}))
-        return self
-
-    def __exit__(self, *exc):
-        self.proc.kill()
-        self.proc.wait()
 
 
 class OnPulseAudio(unittest.TestCase):
