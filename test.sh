@@ -12,7 +12,7 @@ build build-tsan unit_tests -- -DSYNTHSCOPE_SANITIZE=thread -DSYNTHSCOPE_E2E=OFF
 
 echo "== ThreadSanitizer: keys, blocks and pictures on three threads; the recording's ring with a slow writer"
 TSAN_OPTIONS="halt_on_error=1 exitcode=66" "$ROOT/build-tsan/tests/unit_tests" \
-  --gtest_filter='Stress.KeysBlocksAndPicturesOnThreeThreads:RecordRing.SlowWriterOnAnotherThread'
+  --gtest_filter='Stress.KeysBlocksAndPicturesOnFourThreads:RecordRing.SlowWriterOnAnotherThread'
 echo "== AddressSanitizer and UndefinedBehaviorSanitizer: unit tests"
 (cd "$ROOT/build-asan" && ASAN_OPTIONS="detect_leaks=1" ctest --output-on-failure -j2 --timeout 600)
 echo "== Unit and end-to-end tests"

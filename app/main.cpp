@@ -25,6 +25,9 @@
 #include "audio/select_output.h"
 #include "audio/stream_watch.h"
 #include "console/keyboard.h"
+#include "scope/latest.h"
+#include "scope/pass_input.h"
+#include "scope/pass_thread.h"
 #include "scope/picture_exchange.h"
 #include "synth/start_state.h"
 #include "synth/stream_format.h"
@@ -45,6 +48,13 @@ audio::Recorder& TheRecorder() {
 }
 
 FSOUND_STREAM* g_stream = nullptr;
+
+// The voice's hand-over to the scope's pass, and the pass's own thread.
+scope::Latest<scope::PassInput>& PassInputs() {
+  static auto* inputs = new scope::Latest<scope::PassInput>;  // never freed: the audio thread may outlive main
+  return *inputs;
+}
+scope::PassThread* g_pass = nullptr;
 
 // MIDI: each back end's thread reads its bytes into messages and queues them
 // for the control loop.
@@ -90,6 +100,7 @@ void Shutdown() {
   if (g_stream) FSOUND_Stream_Close(g_stream);
   g_stream = nullptr;
   FSOUND_Close();
+  if (g_pass) g_pass->Stop();
   audio::Recorder& recorder = TheRecorder();
   if (recorder.IsOpen()) {
     const std::string path = recorder.Path();
@@ -197,8 +208,12 @@ int main(int argc, char** argv) {
   if (!has_window) std::printf("No window (%s): running with sound and console only\n", why.c_str());
   std::fflush(stdout);
 
+  // The pass's thread draws for the window and works out the read-out's
+  // effective fields; it is never freed, as the stream's callback may still run.
+  g_pass = new scope::PassThread(PassInputs(), has_window ? &scope::ThePictures() : nullptr, s);
+  auto* renderer = new audio::BlockRenderer(s, &PassInputs());
   g_stream = FSOUND_Stream_Create(TheRecorder().IsOpen() ? PlayAndRecord : audio::RenderBlock, synth::StreamBytes,
-                                  synth::StreamMode, synth::SampleRate, &s.OSC1);
+                                  synth::StreamMode, synth::SampleRate, renderer);
   if (!g_stream) StreamFailed(FSOUND_GetError());
   if (FSOUND_Stream_Play(0, g_stream) == -1) StreamFailed(FSOUND_GetError());
   TheWatch().Start(g_stream);

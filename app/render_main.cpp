@@ -6,8 +6,9 @@
 // Each STEP is KEYS:FRAMES: press each key of KEYS as the control loop would
 // (printing the same read-out), then render FRAMES frames through the block
 // callback in blocks of --block frames (default 512, the live block; a step's
-// last block may be shorter). The scope is drawn off-screen exactly as on the window, so the
-// samples match the live program's, noise included.
+// last block may be shorter). The samples match the live program's, noise
+// included; the read-out and the picture are those the scope's pass over the
+// last block gives, as on the window.
 #include <SDL/SDL.h>
 #include <sndfile.h>
 #include <sys/stat.h>
@@ -26,8 +27,7 @@
 
 #include "app/control.h"
 #include "audio/render_block.h"
-#include "scope/picture_exchange.h"
-#include "synth/start_state.h"
+#include "scope/scope.h"
 #include "synth/stream_format.h"
 #include "synth/voice.h"
 
@@ -173,20 +173,25 @@ int main(int argc, char** argv) {
   SNDFILE* wav = sf_open_fd(wav_file.fd(), SFM_WRITE, &info, SF_FALSE);
   if (!wav) FailAndDiscard("cannot write " + options.wav + ": " + sf_strerror(nullptr));
 
-  synth::SynthState& s = synth::TheSynth();
-  synth::SetStartState(s);
-  scope::PictureExchange& pictures = scope::ThePictures();
-  pictures.Open();  // the block callback draws the scope as it does for the window
+  synth::SynthState s;
+  audio::BlockRenderer renderer(s);
+  bool played = false;  // a block was played since the pass was last worked out
 
   std::vector<std::int16_t> block(synth::Channels * static_cast<std::size_t>(options.block));
   for (const Step& step : options.steps) {
+    if (!step.keys.empty() && played) {
+      // The read-out shows the effective fields as the last block's pass left them.
+      scope::ApplyLeft(s, scope::DrawScope(renderer.LastInput(), nullptr));
+      played = false;
+    }
     for (char key : step.keys) {
       app::ApplyKey(s, static_cast<signed char>(key));
       app::PrintReadout(s);
     }
     for (long long left = step.frames; left > 0;) {
       const long long n = std::min(left, options.block);
-      audio::RenderBlock(nullptr, block.data(), static_cast<int>(n * synth::BytesPerFrame), &s.OSC1);
+      renderer.Render(block.data(), static_cast<int>(n * synth::BytesPerFrame));
+      played = true;
       if (sf_writef_short(wav, block.data(), n) != n)
         FailAndDiscard("cannot write " + options.wav + ": " + sf_strerror(wav));
       left -= n;
@@ -196,9 +201,12 @@ int main(int argc, char** argv) {
   if (sf_close(wav) != 0) FailAndDiscard("cannot write " + options.wav);
 
   if (bmp_file) {
-    const scope::PictureBuffer black;  // the picture when no block was played
-    const scope::Canvas* last = pictures.TakeNewest(nullptr);
-    if (!last) last = &black.canvas();
+    // The last block's picture; black when no block was played.
+    const scope::PictureBuffer picture_buffer;
+    const scope::Canvas* last = &picture_buffer.canvas();
+    bool any_block = false;
+    for (const Step& step : options.steps) any_block = any_block || step.frames > 0;
+    if (any_block) scope::DrawScope(renderer.LastInput(), last);
     SDL_Surface* picture = SDL_CreateRGBSurfaceFrom(last->pixels, last->width, last->height, 32, last->pitch, 0xff0000,
                                                     0x00ff00, 0x0000ff, 0);
     bmp_file->Close();  // SDL writes the picture by name

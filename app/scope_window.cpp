@@ -150,10 +150,8 @@ void ScopeWindow::Run(scope::PictureExchange* pictures, std::promise<std::string
       if (e.type == SDL_QUIT) Notify(CloseRequested);
       if (e.type == SDL_VIDEOEXPOSE) redraw = true;
     }
-    bool changed = false;
-    if (const scope::Canvas* newest = pictures->TakeNewest(&changed)) {
-      // An unchanged picture has the very pixels on screen: only its buffer differs.
-      redraw = redraw || changed || !shown;
+    if (const scope::Canvas* newest = pictures->TakeNewest()) {
+      redraw = true;
       shown = newest;
     }
     if (redraw && shown) {

@@ -1,39 +1,43 @@
 #include "audio/render_block.h"
 
-#include "scope/picture_exchange.h"
-#include "scope/scope.h"
+#include <algorithm>
+
 #include "synth/numeric.h"
 #include "synth/stream_format.h"
+#include "synth/voice_block.h"
 
 namespace audio {
+
+namespace {
+// The most frames a stream hands over at once; an offline caller's longer
+// block is played in pieces, nothing changing the settings in between.
+constexpr int MaxFrames = synth::StreamBytes / synth::BytesPerFrame;
+}  // namespace
 
 std::int16_t ToSample(float v) {
   return synth::LowBits16OfTrunc(static_cast<float>(static_cast<double>(v) * synth::SampleScale));
 }
 
-void RenderFrames(synth::SynthState& s, std::int16_t* out, int frames) {
-  for (int i = 0; i < frames; ++i) {
-    const std::int16_t sample = ToSample(synth::StepVoice(s, true));
-    out[2 * i] = sample;
-    out[2 * i + 1] = sample;
-  }
-}
+BlockRenderer::BlockRenderer(synth::SynthState& s, scope::Latest<scope::PassInput>* to_pass)
+    : s_(s), to_pass_(to_pass), level_(new float[MaxFrames]), last_(scope::PassInputOf(s)) {}
 
-bool RenderBlockFor(synth::SynthState& s, const scope::Canvas* picture, void* buffer, int lengthInBytes) {
-  // A picture that holds the pass these settings draw is not cleared to be drawn again.
-  if (picture && !scope::ShowsPassFor(s, *picture)) scope::ClearSurface(*picture);
+void BlockRenderer::Render(void* buffer, int lengthInBytes) {
   const int frames = lengthInBytes >> 2;  // an arithmetic shift: a negative length fills nothing
-  if (frames > 0) RenderFrames(s, static_cast<std::int16_t*>(buffer), frames);
-  return picture && scope::DrawScope(s, *picture);
+  if (frames <= 0) return;
+  auto* out = static_cast<std::int16_t*>(buffer);
+  float* level = level_.get();
+  for (int start = 0; start < frames; start += MaxFrames) {
+    const int count = std::min(MaxFrames, frames - start);
+    synth::RenderVoice(s_, level, count, true, nullptr, false);
+    for (int i = 0; i < count; ++i) out[2 * (start + i)] = out[2 * (start + i) + 1] = ToSample(level[i]);
+  }
+  last_ = scope::PassInputOf(s_);
+  if (to_pass_) to_pass_->Put(last_);
+  draws_.Advance(last_, s_.Random);
 }
 
-signed char RenderBlock(Stream*, void* buffer, int lengthInBytes, void*) {
-  scope::PictureExchange& pictures = scope::ThePictures();
-  if (!pictures.IsOpen()) {
-    RenderBlockFor(synth::TheSynth(), nullptr, buffer, lengthInBytes);
-    return 1;
-  }
-  pictures.Publish(RenderBlockFor(synth::TheSynth(), &pictures.Back(), buffer, lengthInBytes));
+signed char RenderBlock(Stream*, void* buffer, int lengthInBytes, void* userData) {
+  static_cast<BlockRenderer*>(userData)->Render(buffer, lengthInBytes);
   return 1;
 }
 

@@ -1,14 +1,17 @@
 // The block callback of the one endless stream: fills a block of interleaved
-// 16-bit signed stereo frames (stream_format.h) from the voice, one
-// audio-form step per frame, and redraws the scope around it off-screen: the
-// clear before the first frame, the drawing pass after the last, then the
-// picture is handed to the display thread (scope/picture_exchange.h). The
-// callback makes no display call, allocates nothing and never waits.
+// 16-bit signed stereo frames (stream_format.h) from the voice, a block of
+// voice steps at a time, and hands what the scope's pass needs to the thread
+// that draws it (scope/pass_thread.h). The random source is advanced by the
+// pass's draws right here, so the sound is the same with or without a
+// window. The callback allocates nothing, takes no lock and never waits.
 #pragma once
 
 #include <cstdint>
+#include <memory>
 
-#include "scope/canvas.h"
+#include "scope/latest.h"
+#include "scope/pass_draws.h"
+#include "scope/pass_input.h"
 #include "synth/voice.h"
 
 namespace audio {
@@ -19,17 +22,29 @@ struct Stream;  // the sound library's stream handle (fsound.h)
 // low 16 bits kept (wraps, no clamping): 1.0 -> 10000, 3.5 -> -30536.
 std::int16_t ToSample(float v);
 
-// Plays s into `frames` frames of `out` (2 samples each).
-void RenderFrames(synth::SynthState& s, std::int16_t* out, int frames);
+// Plays a voice block by block; the stream's user data.
+class BlockRenderer {
+ public:
+  // `to_pass` receives the pass's input after every block, if given.
+  explicit BlockRenderer(synth::SynthState& s, scope::Latest<scope::PassInput>* to_pass = nullptr);
 
-// The callback as the stream calls it: plays the process-wide state and
-// draws into the process-wide picture exchange once it is open. A length
-// that is not a multiple of 4 leaves its last 1 to 3 bytes untouched.
+  // Fills one block. A length that is not a multiple of 4 leaves its last 1
+  // to 3 bytes untouched; a length below 4 fills nothing (and plays no step).
+  void Render(void* buffer, int lengthInBytes);
+
+  // The pass's input as the last block left it (the start state before any).
+  const scope::PassInput& LastInput() const { return last_; }
+
+ private:
+  synth::SynthState& s_;
+  scope::Latest<scope::PassInput>* to_pass_;
+  std::unique_ptr<float[]> level_;  // the block's voice outputs
+  scope::PassDraws draws_;
+  scope::PassInput last_;
+};
+
+// The callback as the stream calls it: `userData` is the BlockRenderer.
 // Returns 1: the stream never ends.
 signed char RenderBlock(Stream* stream, void* buffer, int lengthInBytes, void* userData);
-
-// The same for any state, drawing onto `picture` unless it is null. True
-// when the picture is the same as the one drawn by the block before.
-bool RenderBlockFor(synth::SynthState& s, const scope::Canvas* picture, void* buffer, int lengthInBytes);
 
 }  // namespace audio

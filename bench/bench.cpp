@@ -1,9 +1,12 @@
-// Speed of the voice and of one whole block as the program computes it.
+// Speed of the voice, of one whole block as the audio thread computes it,
+// and of the scope's pass on its own thread.
 //
-// Floor: five libm sin calls, what one audio step costs at least when every
-// oscillator plays a sine. Targets (shown, not asserted): StepVoice within
-// 1.3 x the floor; a 512-frame block with its scope pass under 10 % of the
-// block's 11.6 ms.
+// Floor: five libm sin calls, what one step costs one sine at a time when
+// every oscillator plays a sine. Targets (shown, not asserted): a step of the
+// voice computed a block at a time within 0.7 x the floor with four
+// modulators and 0.4 x with the start patch; the audio thread's block after a
+// key at a 64-frame period within 5 % of the block (10 % with OSC1 on noise,
+// whose draws for the pass run every block).
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -19,8 +22,10 @@
 #include "audio/fsound.h"
 #include "audio/render_block.h"
 #include "scope/canvas.h"
+#include "scope/scope.h"
 #include "synth/stream_format.h"
 #include "synth/voice.h"
+#include "synth/voice_block.h"
 
 namespace {
 
@@ -49,6 +54,8 @@ void AllModulatorsOn(synth::SynthState& s) {
   s.LFO4.Ampl = 0.1f;
 }
 
+// The voice one step at a time: its definition, and the way it was played
+// before it was computed a block at a time.
 void StepVoice(benchmark::State& state) {
   synth::SynthState s;
   if (state.range(0)) AllModulatorsOn(s);
@@ -56,27 +63,54 @@ void StepVoice(benchmark::State& state) {
 }
 BENCHMARK(StepVoice)->ArgName("modulators")->Arg(0)->Arg(1);
 
-// One block with its scope pass on an off-screen surface. While the settings
-// stay put the pass redraws the last picture; "changing" moves a setting
-// before every block, as a held key would, so every pass is computed.
+// The voice a block at a time; the time shown is per step.
+void VoiceBlock(benchmark::State& state) {
+  const int frames = static_cast<int>(state.range(0));
+  synth::SynthState s;
+  if (state.range(1)) AllModulatorsOn(s);
+  std::vector<float> out(static_cast<std::size_t>(frames));
+  for (auto _ : state) {
+    synth::RenderVoice(s, out.data(), frames, true, nullptr, false);
+    benchmark::DoNotOptimize(out.data());
+  }
+  state.SetItemsProcessed(state.iterations() * frames);
+}
+BENCHMARK(VoiceBlock)->ArgNames({"frames", "modulators"})->ArgsProduct({{64, 128}, {0, 1}});
+
+// One block as the audio thread plays it. "changing" moves a setting before
+// every block, as a held key would; "noise" puts OSC1 on noise, so the draws
+// of the scope's pass are taken every block.
 void RenderBlock(benchmark::State& state) {
   const int frames = static_cast<int>(state.range(0));
   const bool changing = state.range(2);
   synth::SynthState s;
   if (state.range(1)) AllModulatorsOn(s);
-  scope::PictureBuffer picture;
+  if (state.range(3)) s.OSC1.Wave = synth::WaveNoise;
+  scope::Latest<scope::PassInput> to_pass;
+  audio::BlockRenderer renderer(s, &to_pass);
   std::vector<std::int16_t> block(2 * static_cast<size_t>(frames));
-  float phase = 1.0f;
+  float ampl = 0.5f;
   for (auto _ : state) {
-    if (changing) s.OSC1.Phase = (phase = phase == 1.0f ? 0.5f : 1.0f);
-    audio::RenderBlockFor(s, &picture.canvas(), block.data(), frames * 4);
+    if (changing) s.LFO1.Ampl = (ampl = ampl == 0.5f ? 0.25f : 0.5f);
+    renderer.Render(block.data(), frames * 4);
   }
   state.counters["block_ms"] = frames * 1000.0 / synth::SampleRate;
 }
 BENCHMARK(RenderBlock)
-    ->ArgNames({"frames", "modulators", "changing"})
-    ->ArgsProduct({{128, 256, synth::BlockFrames, 1024, 8192}, {0, 1}, {0, 1}})
+    ->ArgNames({"frames", "modulators", "changing", "noise"})
+    ->ArgsProduct({{64, 128, 256, synth::BlockFrames}, {0, 1}, {0, 1}, {0, 1}})
     ->Unit(benchmark::kMicrosecond);
+
+// The scope's pass with its picture, on the pass's own thread.
+void ScopePass(benchmark::State& state) {
+  synth::SynthState s;
+  if (state.range(0)) AllModulatorsOn(s);
+  if (state.range(1)) s.OSC1.Wave = synth::WaveNoise;
+  scope::PictureBuffer picture;
+  const scope::PassInput in = scope::PassInputOf(s);
+  for (auto _ : state) benchmark::DoNotOptimize(scope::DrawScope(in, &picture.canvas()));
+}
+BENCHMARK(ScopePass)->ArgNames({"modulators", "noise"})->ArgsProduct({{0, 1}, {0, 1}})->Unit(benchmark::kMicrosecond);
 
 signed char Discard(FSOUND_STREAM*, void* buffer, int length, void*) {
   std::memset(buffer, 0, static_cast<std::size_t>(length));
@@ -118,21 +152,28 @@ class RatioReporter : public benchmark::ConsoleReporter {
     ConsoleReporter::Finalize();
     const double floor = ns_["FiveSines"];
     std::printf("\n");
-    for (const char* name : {"StepVoice/modulators:0", "StepVoice/modulators:1"})
-      if (ns_.count(name) && floor > 0)
-        std::printf("%-28s %6.1f ns  = %.2f x the five-sin floor (%.1f ns; target 1.3 x)\n", name, ns_[name],
-                    ns_[name] / floor, floor);
-    for (int frames : {256, synth::BlockFrames, 1024, 8192})
+    for (int on : {0, 1}) {
+      const std::string step = "StepVoice/modulators:" + std::to_string(on);
+      const std::string block = "VoiceBlock/frames:128/modulators:" + std::to_string(on);
+      if (floor <= 0 || !ns_.count(step) || !ns_.count(block)) continue;
+      const double per_step = ns_[block] / 128;
+      std::printf("modulators %d: one step at a time %5.1f ns = %.2f x, a block at a time %5.1f ns = %.2f x "
+                  "the five-sin floor (%.1f ns; target %.1f x)\n",
+                  on, ns_[step], ns_[step] / floor, per_step, per_step / floor, floor, on ? 0.7 : 0.4);
+    }
+    for (int frames : {64, 128, 256, synth::BlockFrames})
       for (int on : {0, 1})
-        for (int changing : {0, 1}) {
-          const std::string name = "RenderBlock/frames:" + std::to_string(frames) +
-                                   "/modulators:" + std::to_string(on) + "/changing:" + std::to_string(changing);
-          if (!ns_.count(name)) continue;
-          const double block_ns = frames * 1e9 / synth::SampleRate;
-          std::printf("%-51s %6.3f ms = %5.1f %% of the block's %.1f ms%s\n", name.c_str(), ns_[name] / 1e6,
-                      100.0 * ns_[name] / block_ns, block_ns / 1e6,
-                      frames == synth::BlockFrames ? " (target 10 %)" : "");
-        }
+        for (int noise : {0, 1})
+          for (int changing : {0, 1}) {
+            const std::string name = "RenderBlock/frames:" + std::to_string(frames) + "/modulators:" +
+                                     std::to_string(on) + "/changing:" + std::to_string(changing) +
+                                     "/noise:" + std::to_string(noise);
+            if (!ns_.count(name)) continue;
+            const double block_ns = frames * 1e9 / synth::SampleRate;
+            std::printf("%-60s %7.1f us = %5.2f %% of the block's %.2f ms%s\n", name.c_str(), ns_[name] / 1e3,
+                        100.0 * ns_[name] / block_ns, block_ns / 1e6,
+                        frames == 64 && changing ? (noise ? " (target 10 %)" : " (target 5 %)") : "");
+          }
   }
 
  private:

@@ -1,7 +1,7 @@
 // The scope's picture in memory: 32-bit pixels 0x00RRGGBB, rows `pitch`
 // bytes apart; pixel (x, y) is the word at index (y * pitch) / 4 + x. The
-// scope draws into a Canvas on the audio thread; the window is another
-// thread's (app/display.h), which copies finished pictures to the screen.
+// scope's pass draws into a Canvas; the window's thread (app/scope_window.h)
+// copies finished pictures to the screen.
 #pragma once
 
 #include <cstddef>
@@ -13,17 +13,11 @@ namespace scope {
 inline constexpr int Width = 640;
 inline constexpr int Height = 800;
 
-// Which drawing pass a canvas holds whole, so that the same picture is not
-// cleared and drawn again over itself: 0 for none (cleared, or drawn by a
-// pass that cannot be kept).
-using PassId = std::uint64_t;
-
 struct Canvas {
   std::uint32_t* pixels = nullptr;
   int width = 0;
   int height = 0;
-  int pitch = 0;            // bytes from the start of one row to the next
-  PassId* shows = nullptr;  // kept by the drawing thread; null when not tracked
+  int pitch = 0;  // bytes from the start of one row to the next
 
   std::uint32_t& At(int x, int y) const { return pixels[(y * pitch) / 4 + x]; }
 };
@@ -34,7 +28,7 @@ class PictureBuffer {
  public:
   explicit PictureBuffer(int height = Height)
       : pixels_(static_cast<std::size_t>(Width) * static_cast<std::size_t>(height)),
-        canvas_{pixels_.data(), Width, height, Width * 4, &shows_} {}
+        canvas_{pixels_.data(), Width, height, Width * 4} {}
   PictureBuffer(const PictureBuffer&) = delete;
   PictureBuffer& operator=(const PictureBuffer&) = delete;
 
@@ -43,7 +37,6 @@ class PictureBuffer {
 
  private:
   std::vector<std::uint32_t> pixels_;
-  PassId shows_ = 0;
   Canvas canvas_;
 };
 

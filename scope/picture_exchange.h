@@ -1,9 +1,8 @@
-// Finished scope pictures handed from the audio thread to the display thread
+// Finished scope pictures handed from the pass's thread to the display thread
 // without a lock: three pictures, one being drawn, one being shown and one
-// in between, swapped by one atomic exchange on each side. The audio thread
-// never waits; the display thread always gets the newest picture, and is
-// told whether it differs from the last picture it took (a pass that only
-// replayed an unchanged picture says so).
+// in between, swapped by one atomic exchange on each side. The drawing thread
+// never waits; the display thread always gets the newest picture. Only
+// pictures that differ from the one before are handed over.
 #pragma once
 
 #include <atomic>
@@ -19,23 +18,20 @@ class PictureExchange {
   void Open();
   bool IsOpen() const { return pictures_ != nullptr; }
 
-  // Audio thread: the picture to draw next, then hand it over. `same` says
-  // it is identical to the picture published before it.
+  // Drawing thread: the picture to draw next, then hand it over.
   const Canvas& Back() const;
-  void Publish(bool same);
+  void Publish();
 
   // Display thread: the newest picture published since the last call, or
-  // null if there is none. *changed is false when every picture published
-  // since the last one taken was the same as it.
-  const Canvas* TakeNewest(bool* changed);
+  // null if there is none.
+  const Canvas* TakeNewest();
 
  private:
   static constexpr unsigned IndexMask = 3;
-  static constexpr unsigned Fresh = 4;    // published, not taken yet
-  static constexpr unsigned Changed = 8;  // differs from the picture taken last
+  static constexpr unsigned Fresh = 4;  // published, not taken yet
 
   std::unique_ptr<PictureBuffer[]> pictures_;
-  unsigned back_ = 0;   // the audio thread's
+  unsigned back_ = 0;   // the drawing thread's
   unsigned front_ = 2;  // the display thread's
   std::atomic<unsigned> middle_{1};
 };

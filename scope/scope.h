@@ -1,19 +1,22 @@
-// The oscilloscope: redrawn from scratch on every audio block, on the audio
-// thread, into an off-screen canvas (canvas.h) of 640 x 800 pixels of 32-bit
-// words 0x00RRGGBB; y grows downwards, so positive values are drawn below a
-// centre. Nothing here talks to a display.
+// The oscilloscope: a picture of 640 x 800 pixels of 32-bit words 0x00RRGGBB
+// drawn off-screen onto a canvas (canvas.h); y grows downwards, so positive
+// values are drawn below a centre. Nothing here talks to a display, and
+// nothing here runs on the audio thread: the pass is computed from a
+// PassInput handed over at the end of a block (pass_input.h).
 //
 // Upper band (centre row 120): the modulators at 100 rows per unit, OSC1 at
 // 50 rows per unit (s / 200, s being the output x 10000). Lower band (centre
 // row 450): OSC1 at about 33.3 rows per unit (s / 300).
 //
-// The pass starts every oscillator from Pos 0, so the picture stands still
-// while the parameters stay put, and puts the phases back afterwards.
+// The pass makes PassSteps scope-form voice steps, about twenty per column,
+// every oscillator starting from Pos 0, so the picture stands still while
+// the parameters stay put.
 #pragma once
 
 #include <cstdint>
 
 #include "scope/canvas.h"
+#include "scope/pass_input.h"
 #include "synth/voice.h"
 
 namespace scope {
@@ -24,12 +27,20 @@ inline constexpr std::uint32_t Blue = 0x0000ff;
 inline constexpr std::uint32_t White = 0xffffff;
 inline constexpr std::uint32_t Magenta = 0xff00ff;
 
+// Steps of the pass: x runs from 0 while below 640 by 0.05, as a float.
+inline constexpr int PassSteps = 12802;
+
+// What the voice holds after a pass: each oscillator's effective fields,
+// which the read-out prints, and the random source's state.
+struct PassLeft {
+  struct Osc {
+    float AFreq = 0, AAmpl = 0, APhase = 0;
+  } osc[synth::OscillatorCount];
+  std::uint32_t random = 0;
+};
+
 // Paints the whole canvas black.
 void ClearSurface(const Canvas& canvas);
-
-// True when `canvas` already holds, pixel for pixel, the picture that
-// DrawScope would draw for these settings: it need not be cleared first.
-bool ShowsPassFor(const synth::SynthState& s, const Canvas& canvas);
 
 // Writes one pixel, or nothing when y is not inside 1 to 799. x is not tested.
 void PlotPixel(const Canvas& canvas, int x, int y, std::uint32_t colour);
@@ -38,11 +49,10 @@ void PlotPixel(const Canvas& canvas, int x, int y, std::uint32_t colour);
 // infinities and huge values are never converted: drawn only for 1 <= row < 800.
 void PlotRow(const Canvas& canvas, int x, double row, std::uint32_t colour);
 
-// The drawing pass of 12,802 scope-form voice steps onto `canvas`, cleared
-// beforehand unless it holds a picture of the pass already (ShowsPassFor).
-// True when the picture is the very one the pass before it drew (the
-// settings stood still), so a display showing that one need not show this
-// one again. A canvas that holds that picture is left as it is.
-bool DrawScope(synth::SynthState& s, const Canvas& canvas);
+// The drawing pass over `in`, onto `canvas` (cleared first) unless it is null.
+PassLeft DrawScope(const PassInput& in, const Canvas* canvas);
+
+// Puts the effective fields the pass left into the voice, for the read-out.
+void ApplyLeft(synth::SynthState& s, const PassLeft& left);
 
 }  // namespace scope

@@ -15,8 +15,8 @@
 #include <cstdint>
 #include <cstdio>
 
+#include "synth/random.h"
 #include "synth/shared.h"
-#include "synth/stream_format.h"
 
 namespace synth {
 
@@ -35,8 +35,8 @@ class Oscillator {
 
   // Copies the base fields into the effective ones that Tick reads.
   void LoadActual();
-  // Advances one sample and recomputes Value.
-  void Tick();
+  // Advances one sample and recomputes Value; noise draws from `random`.
+  void Tick(RandomSource& random);
   float GetValue() const { return Value; }
   // The parameter line of the read-out.
   void PrintLine(std::FILE* out = stdout) const;
@@ -52,7 +52,6 @@ class Oscillator {
   Shared<std::int32_t> Wave;
 
  private:
-  float Noise(float ampl, float freq) const;
   double Sine(float pos, float phase);
 
   // Audio thread only: the last sine and its inputs. A modulator that is

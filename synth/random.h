@@ -1,7 +1,7 @@
 // The noise source: the pseudo-random generator of the C standard's example.
 // State starts at 1 and is never seeded, so the noise repeats from run to run.
-// Each draw yields an integer from 0 to 32767. One source serves the whole
-// process and is drawn only on the audio thread, in the order ticks happen.
+// Each draw yields an integer from 0 to 32767. Each voice owns one, drawn
+// only on the thread that plays the voice, in the order ticks happen.
 #pragma once
 
 #include <cstdint>
@@ -16,8 +16,5 @@ struct RandomSource {
     return static_cast<int>((State / 65536u) % 32768u);
   }
 };
-
-// The process-wide source. Tests copy it to predict the next draws.
-RandomSource& Noise();
 
 }  // namespace synth

@@ -4,25 +4,24 @@
 #include <initializer_list>
 
 #include "synth/start_state.h"
+#include "synth/wave.h"
 
 namespace synth {
 
 namespace {
 constexpr double NoteZeroFreq = 8.1757989;  // note -11, in hertz
 
-bool Active(const Oscillator& lfo) { return lfo.AAmpl != 0 && lfo.AFreq != 0; }
+bool Active(const Oscillator& lfo) { return Acts(lfo.AAmpl, lfo.AFreq); }
 
-// target * (1 + value), written as value * target + target: that sum's
-// rounding is the one the voice is defined by.
-void Modulate(Shared<float>& target, float value) {
-  const double t = target;
-  target = static_cast<float>(static_cast<double>(value) * t + t);
-}
+void Modulate(Shared<float>& target, float value) { target = Modulated(target, value); }
 }  // namespace
 
 SynthState::SynthState() { SetStartState(*this); }
 
 Oscillator* SynthState::Oscillators(int i) { return (i >= 0 && i < OscillatorCount) ? All()[i] : nullptr; }
+const Oscillator* SynthState::Oscillators(int i) const {
+  return (i >= 0 && i < OscillatorCount) ? All()[i] : nullptr;
+}
 
 SynthState& TheSynth() {
   static SynthState state;
@@ -36,7 +35,7 @@ float NoteFrequency(std::int32_t note) {
 float StepVoice(SynthState& s, bool withNote) {
   for (Oscillator* lfo : {&s.LFO4, &s.LFO3, &s.LFO2, &s.LFO1}) {
     lfo->LoadActual();
-    lfo->Tick();
+    lfo->Tick(s.Random);
   }
   Oscillator& osc = s.OSC1;
   osc.LoadActual();  // before the note: a new Note reaches AFreq one step later
@@ -53,7 +52,7 @@ float StepVoice(SynthState& s, bool withNote) {
   if (Active(s.LFO2)) Modulate(osc.AFreq, s.LFO2.Value);
   if (Active(s.LFO3)) Modulate(osc.APhase, s.LFO3.Value);
   if (Active(s.LFO4)) Modulate(osc.AFreq, s.LFO4.Value);
-  osc.Tick();
+  osc.Tick(s.Random);
   return osc.Value;
 }
 

@@ -13,6 +13,7 @@
 #include <cstdint>
 
 #include "synth/oscillator.h"
+#include "synth/random.h"
 #include "synth/shared.h"
 
 namespace synth {
@@ -34,6 +35,9 @@ struct SynthState {
   // LFO1 .. LFO4. 0 leaves Wave as constructed; 1 to 5 is copied into Wave.
   std::int32_t TypeCounter[OscillatorCount] = {};
 
+  // The noise of this voice; drawn only by the thread that plays it.
+  RandomSource Random;
+
   // Audio thread only: the frequency of the last note seen, so the power is
   // computed when Note changes rather than on every step.
   bool HaveCachedNote = false;
@@ -44,6 +48,7 @@ struct SynthState {
   std::array<Oscillator*, OscillatorCount> All() { return {&OSC1, &LFO1, &LFO2, &LFO3, &LFO4}; }
   std::array<const Oscillator*, OscillatorCount> All() const { return {&OSC1, &LFO1, &LFO2, &LFO3, &LFO4}; }
   Oscillator* Oscillators(int i);  // 0 = OSC1, 1..4 = LFO1..LFO4; null beyond
+  const Oscillator* Oscillators(int i) const;
 };
 
 // The process-wide state that the block callback plays.

@@ -24,14 +24,20 @@ Oscillator Make(float ampl, float freq, int wave) {
   return o;
 }
 
+// The random source the ticks below draw from.
+synth::RandomSource& Random() {
+  static synth::RandomSource random;
+  return random;
+}
+
 class NoiseFixture : public ::testing::Test {
  protected:
-  void SetUp() override { synth::Noise().State = 1; }
+  void SetUp() override { Random().State = 1; }
   // Draws taken since SetUp, found by replaying the generator.
   static int DrawsTaken() {
     synth::RandomSource replay;
     for (int n = 0; n < 1000; ++n) {
-      if (replay.State == synth::Noise().State) return n;
+      if (replay.State == Random().State) return n;
       replay.Next();
     }
     return -1;
@@ -64,7 +70,7 @@ class TickByWave : public ::testing::TestWithParam<TickCase> {};
 TEST_P(TickByWave, MatchesTheRuleBitForBit) {
   const TickCase& c = GetParam();
   Oscillator o = Make(c.ampl, 440.0f, c.wave);
-  for (int i = 0; i < c.ticks; ++i) o.Tick();
+  for (int i = 0; i < c.ticks; ++i) o.Tick(Random());
   EXPECT_EQ(o.Pos, c.pos);
   EXPECT_EQ(o.Value, c.value);
 }
@@ -83,7 +89,7 @@ INSTANTIATE_TEST_SUITE_P(Waves, TickByWave,
 TEST(Oscillator, PosOfExactlyOneIsNotReduced) {
   Oscillator o = Make(1.0f, 0.0f, synth::WaveRamp);
   o.Pos = 1.0f;
-  o.Tick();
+  o.Tick(Random());
   EXPECT_EQ(o.Pos, 1.0f);
   EXPECT_EQ(o.Value, 1.0f);
 }
@@ -92,23 +98,23 @@ TEST(Oscillator, FirstPosAboveOneDropsByThree) {
   // 44100 * 2^-23 hertz advances Pos by exactly one float step past 1.0.
   Oscillator o = Make(1.0f, 44100.0f * 0x1p-23f, synth::WaveRamp);
   o.Pos = 1.0f;
-  o.Tick();
+  o.Tick(Random());
   EXPECT_EQ(o.Pos, -0x1.fffffep+0f);  // 1 + 2^-23 - 3
 }
 
 TEST(Oscillator, ZeroFrequencyFreezesPos) {
   Oscillator o = Make(1.0f, 0.0f, synth::WaveSine);
   o.Pos = 0.3f;
-  o.Tick();
+  o.Tick(Random());
   const float first = o.Value;
-  for (int i = 0; i < 100; ++i) o.Tick();
+  for (int i = 0; i < 100; ++i) o.Tick(Random());
   EXPECT_EQ(o.Pos, 0.3f);
   EXPECT_EQ(o.Value, first);
 }
 
 TEST(Oscillator, NegativeFrequencyFallsWithoutBound) {
   Oscillator o = Make(1.0f, -44100.0f, synth::WaveRamp);
-  for (int i = 0; i < 10; ++i) o.Tick();
+  for (int i = 0; i < 10; ++i) o.Tick(Random());
   EXPECT_EQ(o.Pos, -10.0f);
 }
 
@@ -121,7 +127,7 @@ TEST(Oscillator, PulseLevels) {
     Oscillator o = Make(c.ampl, 440.0f, synth::WavePulse);
     std::set<float> seen;
     for (int i = 0; i < 44100; ++i) {
-      o.Tick();
+      o.Tick(Random());
       seen.insert(o.Value);
     }
     EXPECT_EQ(seen, c.levels) << "AAmpl " << c.ampl;
@@ -132,8 +138,8 @@ TEST(Oscillator, UnknownWaveKeepsLastValueWhilePosAdvances) {
   for (int wave : {0, 6}) {
     Oscillator o = Make(1.0f, 440.0f, wave);
     o.Value = 0.625f;
-    o.Tick();
-    o.Tick();
+    o.Tick(Random());
+    o.Tick(Random());
     EXPECT_EQ(o.Value, 0.625f) << "Wave " << wave;
     EXPECT_EQ(o.Pos, 0x1.46efdcp-6f) << "Wave " << wave;
   }
@@ -141,17 +147,17 @@ TEST(Oscillator, UnknownWaveKeepsLastValueWhilePosAdvances) {
 
 TEST(Oscillator, NonFinitePosRestartsAtZero) {
   Oscillator o = Make(1.0f, std::numeric_limits<float>::infinity(), synth::WaveSine);
-  o.Tick();
+  o.Tick(Random());
   EXPECT_EQ(o.Pos, 0.0f);
   o.AFreq = 440.0f;
-  o.Tick();
+  o.Tick(Random());
   EXPECT_EQ(o.Pos, 0x1.46efdcp-7f);
   EXPECT_EQ(o.Value, 0x1.009b84p-4f);
 }
 
 TEST_F(NoiseFixture, ZeroAmplitudeIsSilentAndDrawsNothing) {
   Oscillator o = Make(0.0f, 440.5f, synth::WaveNoise);
-  for (int i = 0; i < 10; ++i) o.Tick();
+  for (int i = 0; i < 10; ++i) o.Tick(Random());
   EXPECT_EQ(o.Value, 0.0f);
   EXPECT_EQ(DrawsTaken(), 0);
 }
@@ -167,7 +173,7 @@ class NoiseWithoutBursts : public NoiseFixture, public ::testing::WithParamInter
 TEST_P(NoiseWithoutBursts, SitsAtMinusHalfTheAmplitude) {
   Oscillator o = Make(0.8f, GetParam().freq, synth::WaveNoise);
   for (int i = 0; i < 200; ++i) {
-    o.Tick();
+    o.Tick(Random());
     ASSERT_EQ(o.Value, -0x1.99999ap-2f) << "tick " << i;  // (0 - 50 * 0.8) / 100
   }
   EXPECT_EQ(DrawsTaken(), 200);
@@ -185,7 +191,7 @@ TEST_F(NoiseFixture, BurstsWithNegativeAmplitudeUseModulusMinus89) {
   Oscillator o = Make(-2.0f, 440.5f, synth::WaveNoise);
   const float expected[] = {1.0f, 1.0f, 1.71f, 1.2f};  // (r + 100) / 100, r = 17515 % 89, 5627 % 89
   for (float e : expected) {
-    o.Tick();
+    o.Tick(Random());
     EXPECT_EQ(o.Value, e);
   }
   EXPECT_EQ(DrawsTaken(), 6);
@@ -194,7 +200,7 @@ TEST_F(NoiseFixture, BurstsWithNegativeAmplitudeUseModulusMinus89) {
 TEST_F(NoiseFixture, ZeroSecondDivisorDrawsButGivesNoBurst) {
   Oscillator o = Make(-1.115f, 440.5f, synth::WaveNoise);  // m = -111 + 111 = 0
   for (int i = 0; i < 4; ++i) {
-    o.Tick();
+    o.Tick(Random());
     EXPECT_EQ(o.Value, 0x1.1d70a4p-1f);  // (0 + 50 * 1.115) / 100
   }
   EXPECT_EQ(DrawsTaken(), 6);  // two of the four ticks drew k2
@@ -205,7 +211,7 @@ TEST_F(NoiseFixture, HugeAndNonFiniteFieldsStayDefined) {
   for (float ampl : {1e30f, -1e30f, inf}) {
     for (float freq : {1e30f, -1e30f, inf, -inf}) {
       Oscillator o = Make(ampl, freq, synth::WaveNoise);
-      for (int i = 0; i < 50; ++i) o.Tick();
+      for (int i = 0; i < 50; ++i) o.Tick(Random());
       EXPECT_FALSE(std::isnan(o.Value)) << ampl << " " << freq;
     }
   }

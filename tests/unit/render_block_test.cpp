@@ -27,7 +27,7 @@ TEST(SampleConversion, TruncatesAndKeepsTheLow16Bits) {
 // Renders `bytes` bytes into a buffer filled with a marker beyond them.
 std::vector<unsigned char> Render(synth::SynthState& s, int bytes, std::size_t room = 64) {
   std::vector<unsigned char> buffer(room, 0xAB);
-  audio::RenderBlockFor(s, nullptr, buffer.data(), bytes);
+  audio::BlockRenderer(s).Render(buffer.data(), bytes);
   return buffer;
 }
 
@@ -45,18 +45,19 @@ TEST(RenderBlock, FillsWholeFramesOnly) {
   }
 }
 
-TEST(RenderBlock, ReturnsOneAndPlaysTheProcessState) {
-  synth::TheSynth() = synth::SynthState{};
+TEST(RenderBlock, ReturnsOneAndPlaysTheVoiceOfItsUserData) {
+  synth::SynthState s;
+  audio::BlockRenderer renderer(s);
   std::int16_t frames[8];
-  EXPECT_EQ(audio::RenderBlock(nullptr, frames, sizeof frames, &synth::TheSynth().OSC1), 1);
-  EXPECT_EQ(synth::TheSynth().OSC1.Pos, 4 * 440.0f / 44100.0f);
+  EXPECT_EQ(audio::RenderBlock(nullptr, frames, sizeof frames, &renderer), 1);
+  EXPECT_EQ(s.OSC1.Pos, 4 * 440.0f / 44100.0f);
 }
 
 TEST(RenderBlock, StartValuesGiveThePulseAt440Hz) {
   synth::SynthState s;
   const int frames = 512 * 4;
   std::vector<std::int16_t> block(2 * frames);
-  audio::RenderBlockFor(s, nullptr, block.data(), frames * 4);
+  audio::BlockRenderer(s).Render(block.data(), frames * 4);
   std::set<int> levels;
   std::vector<int> rises;  // frames where the output steps up to 10000
   for (int i = 0; i < frames; ++i) {
@@ -72,12 +73,13 @@ TEST(RenderBlock, StartValuesGiveThePulseAt440Hz) {
 
 TEST(RenderBlock, VoiceRecoversAfterItsFrequencyOverflowed) {
   synth::SynthState s;
+  audio::BlockRenderer renderer(s);
   std::vector<std::int16_t> block(2 * 512);
   s.Note = 2000;  // far beyond the float range: the frequency is infinite
-  audio::RenderBlockFor(s, nullptr, block.data(), 512 * 4);
+  renderer.Render(block.data(), 512 * 4);
   EXPECT_TRUE(std::isinf(float(s.OSC1.Freq)));
   s.Note = 58;
-  audio::RenderBlockFor(s, nullptr, block.data(), 512 * 4);
+  renderer.Render(block.data(), 512 * 4);
   std::set<int> levels;
   for (int i = 16; i < 512; ++i) levels.insert(block[2 * i]);
   EXPECT_EQ(levels, (std::set<int>{-10000, 0, 10000}));

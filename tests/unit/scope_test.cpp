@@ -12,7 +12,7 @@
 #include <set>
 #include <vector>
 
-#include "audio/render_block.h"
+#include "scope/pass_draws.h"
 #include "synth/random.h"
 
 namespace {
@@ -38,10 +38,9 @@ std::map<int, std::set<std::uint32_t>> RowColours(const scope::PictureBuffer* s)
   return rows;
 }
 
-// Returns whether the pass only replayed the picture before it.
-bool Draw(synth::SynthState& state, const scope::PictureBuffer* surface) {
-  scope::ClearSurface(surface->canvas());
-  return scope::DrawScope(state, surface->canvas());
+// The pass over the voice as it stands, onto `surface`.
+scope::PassLeft Draw(const synth::SynthState& state, const scope::PictureBuffer* surface) {
+  return scope::DrawScope(scope::PassInputOf(state), &surface->canvas());
 }
 
 TEST(Scope, ClearPaintsEverythingBlack) {
@@ -128,157 +127,31 @@ TEST(Scope, HostileValuesDrawNothingAndDoNotCrash) {
   }
 }
 
-TEST(Scope, PassPutsThePhasesBackAndMakes12802Steps) {
-  synth::SynthState state;
-  synth::Oscillator* all[] = {&state.OSC1, &state.LFO1, &state.LFO2, &state.LFO3, &state.LFO4};
+TEST(Scope, PassStartsFromPosZeroAndMakes12802Steps) {
+  synth::SynthState state, moved;
+  synth::Oscillator* all[] = {&moved.OSC1, &moved.LFO1, &moved.LFO2, &moved.LFO3, &moved.LFO4};
   const float pos[] = {0.125f, -1.5f, 0.75f, 0.0625f, -0.25f};
   for (int i = 0; i < 5; ++i) all[i]->Pos = pos[i];
-  state.OSC1.Wave = synth::WaveNoise;  // n = 1: one draw a step, never a burst
-  state.OSC1.Freq = 439.5f;
-  synth::Noise().State = 1;
-  Surface s = Make();
-  Draw(state, s.get());
-  for (int i = 0; i < 5; ++i) EXPECT_EQ(all[i]->Pos, pos[i]) << i;
+  for (synth::SynthState* st : {&state, &moved}) {
+    st->OSC1.Wave = synth::WaveNoise;  // n = 1: one draw a step, never a burst
+    st->OSC1.Freq = 439.5f;
+  }
+  Surface a = Make(), b = Make();
+  const scope::PassLeft left = Draw(state, a.get());
+  Draw(moved, b.get());
+  EXPECT_EQ(a->pixels(), b->pixels());
   synth::RandomSource replay;
-  for (int i = 0; i < 12802; ++i) replay.Next();
-  EXPECT_EQ(synth::Noise().State, replay.State);
-  EXPECT_EQ(state.OSC1.Freq, 439.5f);
-}
-
-// Without noise the pass leaves the audio exactly as it would be without it.
-TEST(Scope, BlocksSoundTheSameWithAndWithoutTheScope) {
-  synth::SynthState drawn, plain;
-  for (synth::SynthState* st : {&drawn, &plain}) {
-    st->LFO1.Freq = 3.0f;
-    st->LFO2.Freq = 0.7f;
-    st->LFO2.Ampl = 0.3f;
-    st->LFO3.Freq = 11.0f;
-    st->LFO4.Wave = synth::WaveRampShifted;
-    st->LFO4.Freq = 2.0f;
-  }
-  Surface s = Make();
-  std::vector<std::int16_t> a(1024), b(1024);
-  for (int block = 0; block < 20; ++block) {
-    audio::RenderBlockFor(drawn, &s->canvas(), a.data(), 2048);
-    audio::RenderBlockFor(plain, nullptr, b.data(), 2048);
-    ASSERT_EQ(a, b) << "block " << block;
-  }
-  EXPECT_FALSE(RowColours(s.get()).empty());
-}
-
-}  // namespace
-
-namespace {
-
-const std::vector<std::uint32_t>& Pixels(const scope::PictureBuffer* s) { return s->pixels(); }
-
-struct Left {
-  float value, freq, ampl, phase;
-  bool operator==(const Left&) const = default;
-  friend std::ostream& operator<<(std::ostream& os, const Left& l) {
-    return os << "{Value " << l.value << ", AFreq " << l.freq << ", AAmpl " << l.ampl << ", APhase " << l.phase << "}";
-  }
-};
-
-std::vector<Left> Effective(synth::SynthState& s) {
-  std::vector<Left> out;
-  for (int i = 0; i < synth::OscillatorCount; ++i) {
-    const synth::Oscillator& o = *s.Oscillators(i);
-    out.push_back({o.Value, o.AFreq, o.AAmpl, o.APhase});
-  }
-  return out;
-}
-
-void Modulated(synth::SynthState& s) {
-  s.LFO1.Freq = 3.0f;
-  s.LFO2.Freq = 0.7f;
-  s.LFO2.Ampl = 0.3f;
-  s.LFO3.Freq = 11.0f;
-  s.LFO4.Wave = synth::WaveRampShifted;
-  s.LFO4.Freq = 2.0f;
-}
-
-// A picture that stands still is drawn from the last pass: it must be the
-// very picture, and leave the very state, that computing it gives.
-TEST(ScopeRepeat, UnchangedSettingsGiveTheSamePictureAndState) {
-  synth::SynthState s;
-  Modulated(s);
-  Surface first = Make(), second = Make();
-  Draw(s, first.get());
-  const auto left = Effective(s);
-  for (int i = 0; i < synth::OscillatorCount; ++i) s.Oscillators(i)->Value = 9.0f;
-  EXPECT_TRUE(Draw(s, second.get()));  // told that it is the picture before it
-  EXPECT_EQ(Pixels(first.get()), Pixels(second.get()));
-  EXPECT_EQ(Effective(s), left);
-}
-
-TEST(ScopeRepeat, ChangedSettingsAreDrawnAfresh) {
-  synth::SynthState s, fresh;
-  Modulated(s);
-  Modulated(fresh);
-  Surface before = Make(), after = Make(), expected = Make();
-  Draw(s, before.get());
-  s.LFO3.Ampl = 0.5f;
-  fresh.LFO3.Ampl = 0.5f;
-  EXPECT_FALSE(Draw(s, after.get()));
-  synth::StepVoice(fresh, false);  // another pass in between, from other settings
-  Draw(fresh, expected.get());
-  EXPECT_NE(Pixels(before.get()), Pixels(after.get()));
-  EXPECT_EQ(Pixels(after.get()), Pixels(expected.get()));
-}
-
-// Pictures drawn in turn into three buffers, as the exchange with the
-// window hands them round: a buffer that already holds the picture is left
-// alone, one that holds an older picture (or noise, which is never kept) is
-// drawn again whole. Each must be the picture a cleared canvas gets.
-TEST(ScopeRepeat, BuffersInTurnEachHoldTheWholePicture) {
-  synth::SynthState s, reference;
-  Modulated(s);
-  Modulated(reference);
-  Surface buffers[3] = {Make(), Make(), Make()};
-  Surface expected = Make();
-  std::vector<std::int16_t> block(2 * 64);
-  const std::set<int> changes = {4, 5, 9, 10, 11}, noise = {13, 14, 15};
-  for (int b = 0; b < 20; ++b) {
-    if (changes.count(b)) {
-      s.LFO3.Ampl = reference.LFO3.Ampl = (b % 2) ? 0.5f : 0.25f;
-      s.LFO1.Freq = reference.LFO1.Freq = static_cast<float>(b);
-    }
-    s.OSC1.Wave = reference.OSC1.Wave = noise.count(b) ? synth::WaveNoise : synth::WavePulse;
-    audio::RenderBlockFor(s, &buffers[b % 3]->canvas(), block.data(), 64 * 4);
-    if (noise.count(b)) continue;  // another random draw each time
-    Draw(reference, expected.get());
-    EXPECT_EQ(Pixels(buffers[b % 3].get()), Pixels(expected.get())) << "block " << b;
-  }
-}
-
-// Settings that change while a block plays, after its picture was found to
-// hold the pass: the pass clears it before drawing the new one.
-TEST(ScopeRepeat, APictureOfAnotherPassIsClearedFirst) {
-  synth::SynthState s, reference;
-  Surface surface = Make(), expected = Make();
-  Draw(s, surface.get());
-  s.LFO1.Freq = reference.LFO1.Freq = 5.0f;
-  scope::DrawScope(s, surface->canvas());
-  Draw(reference, expected.get());
-  EXPECT_EQ(Pixels(surface.get()), Pixels(expected.get()));
-}
-
-TEST(ScopeRepeat, NoiseDrawsOnEveryPass) {
-  synth::SynthState s;
-  s.OSC1.Wave = synth::WaveNoise;
-  s.OSC1.Freq = 439.5f;
-  synth::Noise().State = 1;
-  Surface surface = Make();
-  EXPECT_FALSE(Draw(s, surface.get()));
-  EXPECT_FALSE(Draw(s, surface.get()));
-  synth::RandomSource replay;
-  for (int i = 0; i < 2 * 12802; ++i) replay.Next();
-  EXPECT_EQ(synth::Noise().State, replay.State);
+  for (int i = 0; i < scope::PassSteps; ++i) replay.Next();
+  EXPECT_EQ(left.random, replay.State);
+  // The pass's x, a float from 0 by 0.05, reaches 640 after exactly that many steps.
+  float x = 0.0f;
+  int steps = 0;
+  for (; x < 640.0f; x = static_cast<float>(static_cast<double>(x) + 0.05)) ++steps;
+  EXPECT_EQ(steps, scope::PassSteps);
 }
 
 // An unknown waveform keeps the Value it had before the pass.
-TEST(ScopeRepeat, UnknownWaveformFollowsItsValue) {
+TEST(Scope, UnknownWaveformFollowsItsValue) {
   synth::SynthState s;
   s.OSC1.Wave = 0;
   Surface surface = Make();

@@ -1,6 +1,7 @@
 // The threads at once, and hostile keys: the control thread's key handling
-// against the audio thread's blocks with the scope pass, sharing the state
-// without a lock, and the display thread taking the pictures. Run under ThreadSanitizer and under
+// against the audio thread's blocks, the pass's thread drawing from what
+// each block hands over and writing the read-out's fields, all sharing the
+// state without a lock, and the display thread taking the pictures. Run under ThreadSanitizer and under
 // AddressSanitizer with UndefinedBehaviorSanitizer by the test command.
 #include <gtest/gtest.h>
 
@@ -16,6 +17,9 @@
 #include "audio/render_block.h"
 #include "capture.h"
 #include "scope/canvas.h"
+#include "scope/scope.h"
+#include "scope/latest.h"
+#include "scope/pass_thread.h"
 #include "scope/picture_exchange.h"
 
 namespace {
@@ -37,31 +41,35 @@ void ExpectPlayableAfterwards(synth::SynthState& s) {
     o->Phase = 1.0f;
   }
   std::vector<std::int16_t> block(1024);
-  audio::RenderBlockFor(s, nullptr, block.data(), 2048);
+  audio::BlockRenderer renderer(s);
+  renderer.Render(block.data(), 2048);
   for (int i = 0; i < 512; ++i) ASSERT_TRUE(std::isfinite(synth::StepVoice(s, true))) << "step " << i;
 }
 
-// The three threads of the live program: the audio thread plays blocks and
-// publishes their pictures, the display thread takes the newest and reads
-// every pixel, the control thread presses keys and prints the read-out.
-TEST(Stress, KeysBlocksAndPicturesOnThreeThreads) {
+// The four threads of the live program: the audio thread plays blocks and
+// hands each block's pass input over, the pass's thread draws the pictures,
+// the display thread takes the newest and reads every pixel, the control
+// thread presses keys and prints the read-out.
+TEST(Stress, KeysBlocksAndPicturesOnFourThreads) {
   synth::SynthState s;
   scope::PictureExchange pictures;
   pictures.Open();
+  scope::Latest<scope::PassInput> inputs;
+  audio::BlockRenderer renderer(s, &inputs);
+  scope::PassThread pass(inputs, &pictures, s);
   std::atomic<bool> done{false};
   std::atomic<int> blocks{0}, shown{0};
   std::thread audio([&] {
     std::vector<std::int16_t> block(2 * 512);
     while (!done.load(std::memory_order_relaxed) || blocks.load() < 3) {
-      pictures.Publish(audio::RenderBlockFor(s, &pictures.Back(), block.data(), 2048));
+      renderer.Render(block.data(), 2048);
       blocks.fetch_add(1);
     }
   });
   std::thread display([&] {
     std::uint32_t seen = 0;
     while (!done.load(std::memory_order_relaxed)) {
-      bool changed = false;
-      if (const scope::Canvas* p = pictures.TakeNewest(&changed)) {
+      if (const scope::Canvas* p = pictures.TakeNewest()) {
         for (int y = 0; y < p->height; ++y)
           for (int x = 0; x < p->width; ++x) seen |= p->At(x, y);
         shown.fetch_add(1);
@@ -80,6 +88,7 @@ TEST(Stress, KeysBlocksAndPicturesOnThreeThreads) {
   done = true;
   audio.join();
   display.join();
+  pass.Stop();
   EXPECT_GE(blocks.load(), 3);
   ExpectPlayableAfterwards(s);
 }
@@ -87,11 +96,15 @@ TEST(Stress, KeysBlocksAndPicturesOnThreeThreads) {
 TEST(Stress, MillionHostileKeysStayDefined) {
   synth::SynthState s;
   scope::PictureBuffer picture;
+  audio::BlockRenderer renderer(s);
   std::mt19937 rng(777);
   std::vector<std::int16_t> block(2 * 64);
   for (int i = 1; i <= 1000000; ++i) {
     app::ApplyKey(s, static_cast<signed char>(rng() & 0xFF));
-    if (i % 1000 == 0) audio::RenderBlockFor(s, &picture.canvas(), block.data(), 256);
+    if (i % 1000 == 0) {
+      renderer.Render(block.data(), 256);
+      scope::ApplyLeft(s, scope::DrawScope(renderer.LastInput(), &picture.canvas()));
+    }
   }
   const std::string readout = Capture([&](std::FILE* out) { app::PrintReadout(s, out); });
   EXPECT_EQ(readout.rfind("Note [", 0), 0u);

@@ -1,0 +1,21 @@
+#include "scope/pass_input.h"
+
+namespace scope {
+
+bool PassInput::HasNoise() const {
+  for (const Osc& o : osc)
+    if (o.Wave == synth::WaveNoise) return true;
+  return false;
+}
+
+PassInput PassInputOf(const synth::SynthState& s) {
+  PassInput in;
+  for (int i = 0; i < synth::OscillatorCount; ++i) {
+    const synth::Oscillator& o = *s.Oscillators(i);
+    in.osc[i] = {o.Freq, o.Ampl, o.Phase, o.Wave, o.Value};
+  }
+  if (in.HasNoise()) in.random = s.Random.State;
+  return in;
+}
+
+}  // namespace scope

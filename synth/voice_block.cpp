@@ -1,0 +1,180 @@
+#include "synth/voice_block.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+
+#include "synth/exact_sines.h"
+#include "synth/wave.h"
+
+namespace synth {
+
+namespace {
+
+constexpr int Chunk = 256;  // steps computed together; the arrays live on the stack
+
+// One oscillator as the block reads it at its start.
+struct Settings {
+  float freq, ampl, phase;
+  std::int32_t wave;
+  float pos, value;
+};
+
+bool HasSine(std::int32_t wave) { return wave == WaveSine || wave == WavePulse; }
+
+// The levels of `count` steps of a wave from positions and arguments
+// already worked out; sines are taken together.
+void Levels(std::int32_t wave, const float* pos, const double* arg, const float* ampl, float* level, int count,
+            float last) {
+  switch (wave) {
+    case WaveSine:
+      SineLevels(arg, ampl, level, count);
+      break;
+    case WavePulse:
+      PulseLevels(arg, ampl, level, count);
+      break;
+    case WaveRamp:
+      for (int t = 0; t < count; ++t) level[t] = RampLevel(pos[t], ampl[t]);
+      break;
+    case WaveRampShifted:
+      for (int t = 0; t < count; ++t) level[t] = ShiftedRampLevel(pos[t], ampl[t]);
+      break;
+    default:
+      std::fill(level, level + count, last);  // an unknown code keeps the last Value
+  }
+}
+
+// The level of one step, as Tick computes it (noise aside).
+float LevelAt(const Settings& o, float pos, float ampl, float phase) {
+  switch (o.wave) {
+    case WaveSine:
+      return SineLevel(std::sin(SineArgument(pos, phase)), ampl);
+    case WavePulse:
+      return PulseLevel(std::sin(SineArgument(pos, phase)), ampl);
+    case WaveRamp:
+      return RampLevel(pos, ampl);
+    case WaveRampShifted:
+      return ShiftedRampLevel(pos, ampl);
+    default:
+      return o.value;
+  }
+}
+
+// A modulator over `count` steps: its Pos moves on; its values are worked
+// out into `level` unless it is null.
+void RunModulator(Settings& o, float* level, int count) {
+  float pos[Chunk];
+  double arg[Chunk];
+  float ampl[Chunk];
+  if (o.freq == 0 && Advance(o.pos, 0.0f) == o.pos) {
+    // Standing still: one value for every step.
+    if (level && o.wave != WaveNoise) std::fill(level, level + count, LevelAt(o, o.pos, o.ampl, o.phase));
+    return;
+  }
+  float p = o.pos;
+  for (int t = 0; t < count; ++t) pos[t] = p = Advance(p, o.freq);
+  o.pos = p;
+  if (!level || o.wave == WaveNoise) return;
+  if (HasSine(o.wave))
+    for (int t = 0; t < count; ++t) arg[t] = SineArgument(pos[t], o.phase);
+  std::fill(ampl, ampl + count, o.ampl);
+  Levels(o.wave, pos, arg, ampl, level, count, o.value);
+}
+
+}  // namespace
+
+void OscillatorLevels(float freq, float ampl, float phase, std::int32_t wave, float value, float* level, int steps) {
+  Settings o{freq, ampl, phase, wave, 0.0f, value};
+  for (int start = 0; start < steps; start += Chunk) RunModulator(o, level + start, std::min(Chunk, steps - start));
+}
+
+void RenderVoice(SynthState& s, float* out, int steps, bool withNote, const VoiceTrace* trace, bool leaveEffective) {
+  if (steps <= 0) return;
+  // Index 0 is OSC1, 1 to 4 are LFO1 to LFO4.
+  Settings o[OscillatorCount];
+  for (int i = 0; i < OscillatorCount; ++i) {
+    const Oscillator& osc = *s.Oscillators(i);
+    o[i] = {osc.Freq, osc.Ampl, osc.Phase, osc.Wave, osc.Pos, osc.Value};
+  }
+  float freq = o[0].freq;  // OSC1.Freq: a step's AFreq is the Freq before it
+  float note_freq = freq;
+  if (withNote) {
+    const std::int32_t note = s.Note;
+    if (!s.HaveCachedNote || note != s.CachedNote) {
+      s.CachedFreq = NoteFrequency(note);
+      s.CachedNote = note;
+      s.HaveCachedNote = true;
+    }
+    note_freq = s.CachedFreq;
+  }
+  bool acts[OscillatorCount] = {};
+  for (int j = 1; j < OscillatorCount; ++j) acts[j] = Acts(o[j].ampl, o[j].freq);
+  RandomSource& random = s.Random;
+  float aampl = o[0].ampl, afreq = freq, aphase = o[0].phase;
+
+  for (int start = 0; start < steps; start += Chunk) {
+    const int count = std::min(Chunk, steps - start);
+    const bool last_chunk = start + count == steps;
+    float lfo[OscillatorCount][Chunk];
+    for (int j = 1; j < OscillatorCount; ++j) {
+      const bool needed = acts[j] || (trace && trace->lfo[j - 1]);
+      RunModulator(o[j], needed ? lfo[j] : nullptr, count);
+    }
+
+    // One step after another: the noise draws in the voice's order, then
+    // OSC1's effective fields and phase.
+    float pos[Chunk], ampl[Chunk];
+    double arg[Chunk];
+    float p = o[0].pos;
+    const bool osc_sine = HasSine(o[0].wave);
+    for (int t = 0; t < count; ++t) {
+      for (int j = OscillatorCount - 1; j >= 1; --j)
+        if (o[j].wave == WaveNoise) lfo[j][t] = o[j].value = NoiseLevel(o[j].ampl, o[j].freq, random);
+      afreq = freq;
+      if (withNote) freq = note_freq;
+      aampl = o[0].ampl;
+      aphase = o[0].phase;
+      if (acts[1]) aampl = Modulated(aampl, lfo[1][t]);
+      if (acts[2]) afreq = Modulated(afreq, lfo[2][t]);
+      if (acts[3]) aphase = Modulated(aphase, lfo[3][t]);
+      if (acts[4]) afreq = Modulated(afreq, lfo[4][t]);
+      pos[t] = p = Advance(p, afreq);
+      ampl[t] = aampl;
+      if (osc_sine) arg[t] = SineArgument(p, aphase);
+      if (o[0].wave == WaveNoise) out[start + t] = NoiseLevel(aampl, afreq, random);
+    }
+    o[0].pos = p;
+    if (o[0].wave != WaveNoise) Levels(o[0].wave, pos, arg, ampl, out + start, count, o[0].value);
+    if (count > 0) o[0].value = out[start + count - 1];
+
+    for (int j = 1; j < OscillatorCount; ++j) {
+      const bool needed = acts[j] || (trace && trace->lfo[j - 1]);
+      if (needed && o[j].wave != WaveNoise) o[j].value = lfo[j][count - 1];
+      if (trace && trace->lfo[j - 1]) std::copy(lfo[j], lfo[j] + count, trace->lfo[j - 1] + start);
+    }
+    // A modulator worked out nowhere still shows the value of the last step.
+    if (last_chunk)
+      for (int j = 1; j < OscillatorCount; ++j)
+        if (!(acts[j] || (trace && trace->lfo[j - 1])) && o[j].wave != WaveNoise)
+          o[j].value = LevelAt(o[j], o[j].pos, o[j].ampl, o[j].phase);
+  }
+
+  for (int i = 0; i < OscillatorCount; ++i) {
+    Oscillator& osc = *s.Oscillators(i);
+    osc.Pos = o[i].pos;
+    osc.Value = o[i].value;
+  }
+  s.OSC1.Freq = freq;
+  if (!leaveEffective) return;
+  for (int j = 1; j < OscillatorCount; ++j) {
+    Oscillator& lfo = *s.Oscillators(j);
+    lfo.AFreq = o[j].freq;
+    lfo.AAmpl = o[j].ampl;
+    lfo.APhase = o[j].phase;
+  }
+  s.OSC1.AFreq = afreq;
+  s.OSC1.AAmpl = aampl;
+  s.OSC1.APhase = aphase;
+}
+
+}  // namespace synth
