@@ -15,6 +15,7 @@
 #include <cstring>
 #include <initializer_list>
 #include <map>
+#include <set>
 #include <string>
 #include <thread>
 #include <vector>
@@ -144,8 +145,16 @@ BENCHMARK(SilentOutputPace)->Iterations(1)->UseRealTime()->Unit(benchmark::kMill
 class RatioReporter : public benchmark::ConsoleReporter {
  public:
   void ReportRuns(const std::vector<Run>& runs) override {
-    for (const Run& r : runs)
-      if (r.run_type == Run::RT_Iteration) ns_[r.benchmark_name()] = r.GetAdjustedRealTime() * Scale(r.time_unit);
+    // One figure per benchmark: the run itself, or with --benchmark_repetitions
+    // the median of the runs, which a machine that stalls now and then disturbs less.
+    for (const Run& r : runs) {
+      if (r.run_type == Run::RT_Iteration && !medians_.count(r.run_name.str()))
+        ns_[r.run_name.str()] = r.GetAdjustedRealTime() * Scale(r.time_unit);
+      if (r.run_type == Run::RT_Aggregate && r.aggregate_name == "median") {
+        ns_[r.run_name.str()] = r.GetAdjustedRealTime() * Scale(r.time_unit);
+        medians_.insert(r.run_name.str());
+      }
+    }
     ConsoleReporter::ReportRuns(runs);
   }
   void Finalize() override {
@@ -190,6 +199,7 @@ class RatioReporter : public benchmark::ConsoleReporter {
     }
   }
   std::map<std::string, double> ns_;
+  std::set<std::string> medians_;
 };
 
 // The ratios are printed under the console table; any other format

@@ -9,19 +9,36 @@
 namespace scope {
 
 namespace {
-constexpr int Draws = 32768;  // a draw is 0 to 32767
+
+using synth::WaveNoise;
+
+// Takes one step's draws for a code. Whether a second draw follows is a
+// coin toss for the branch predictor, so both next states are worked out
+// and one is kept.
+inline void Draw(std::uint64_t code, synth::RandomSource& random) {
+  if (code == PassDraws::NoDraw) return;
+  synth::RandomSource second = random;
+  const std::uint64_t k = static_cast<std::uint64_t>(random.Next());
+  second.Next();
+  second.Next();
+  // k - 1 (k >= 1) is a multiple of d exactly when (k - 1) * c <= c - 1,
+  // c being 2^64 / d rounded up: exact for every k below 2^32.
+  const bool burst = code != PassDraws::NoBurst && k >= 1 && (k - 1) * code <= code - 1;
+  random.State = burst ? second.State : random.State;
 }
 
-const std::bitset<32768>& PassDraws::Bursts::For(std::int64_t n) {
-  if (ready && spacing == n) return at;
-  at.reset();
-  // k % n takes the sign of k, which is never negative: k % n == k % |n|.
-  const std::int64_t step = n < 0 ? -n : n;
-  if (step > 1)
-    for (std::int64_t k = 1; k < Draws; k += step) at.set(static_cast<std::size_t>(k));
-  spacing = n;
-  ready = true;
-  return at;
+// The modulators whose levels OSC1's noise follows: LFO1 (its amplitude),
+// LFO2 and LFO4 (its frequency), where they act.
+constexpr int Followed[3] = {1, 2, 4};
+
+}  // namespace
+
+std::uint64_t PassDraws::CodeFor(float ampl, float freq) {
+  if (ampl == 0) return NoDraw;
+  const std::int64_t n = synth::NoiseSpacing(freq);
+  const std::uint64_t d = static_cast<std::uint64_t>(n < 0 ? -n : n);
+  if (d <= 1) return NoBurst;  // n of 0, 1 or -1 never bursts
+  return ~std::uint64_t{0} / d + 1;
 }
 
 const float* PassDraws::Levels::For(const PassInput::Osc& o) {
@@ -32,56 +49,70 @@ const float* PassDraws::Levels::For(const PassInput::Osc& o) {
   return values.get();
 }
 
-PassDraws::PassDraws() {
+PassDraws::PassDraws() : plan_{} {
   for (Levels& l : levels_) l.values = std::make_unique<float[]>(PassSteps);
+  plan_.codes = std::make_unique<std::uint64_t[]>(PassSteps);
+}
+
+const std::uint64_t* PassDraws::PlanFor(const PassInput& in) {
+  PassInput key = in;
+  key.random = 0;
+  if (plan_.ready && plan_.key == key) return plan_.codes.get();
+  const PassInput::Osc& osc = in.osc[0];
+  const float* levels[3] = {};
+  for (int f = 0; f < 3; ++f) {
+    const PassInput::Osc& m = in.osc[Followed[f]];
+    if (synth::Acts(m.Ampl, m.Freq)) levels[f] = levels_[f].For(m);
+  }
+  // Neighbouring steps mostly share a spacing: its code is worked out once.
+  std::int64_t last_n = 0;
+  std::uint64_t last_code = NoBurst;
+  for (int t = 0; t < PassSteps; ++t) {
+    float ampl = osc.Ampl, freq = osc.Freq;
+    if (levels[0]) ampl = synth::Modulated(ampl, levels[0][t]);
+    if (levels[1]) freq = synth::Modulated(freq, levels[1][t]);
+    if (levels[2]) freq = synth::Modulated(freq, levels[2][t]);
+    if (ampl == 0) {
+      plan_.codes[t] = NoDraw;
+      continue;
+    }
+    const std::int64_t n = synth::NoiseSpacing(freq);
+    if (n != last_n) {
+      last_code = CodeFor(ampl, freq);
+      last_n = n;
+    }
+    plan_.codes[t] = last_code;
+  }
+  plan_.key = key;
+  plan_.ready = true;
+  return plan_.codes.get();
 }
 
 void PassDraws::Advance(const PassInput& in, synth::RandomSource& random) {
   if (!in.HasNoise()) return;
-  using synth::WaveNoise;
-  bool noise[synth::OscillatorCount], acts[synth::OscillatorCount] = {};
-  const std::bitset<32768>* bursts[synth::OscillatorCount] = {};
-  for (int j = 0; j < synth::OscillatorCount; ++j) {
-    noise[j] = in.osc[j].Wave == WaveNoise;
-    if (j > 0) acts[j] = synth::Acts(in.osc[j].Ampl, in.osc[j].Freq);
+  const PassInput::Osc* o = in.osc;
+  const bool osc_noise = o[0].Wave == WaveNoise;
+  bool follows = false, follows_noise = false;
+  for (int j : Followed) {
+    const bool acts = synth::Acts(o[j].Ampl, o[j].Freq);
+    follows = follows || (osc_noise && acts);
+    follows_noise = follows_noise || (osc_noise && acts && o[j].Wave == WaveNoise);
   }
-  const PassInput::Osc& osc = in.osc[0];
-  // OSC1's noise hangs on LFO1 (its amplitude), LFO2 and LFO4 (its frequency).
-  const bool follows[synth::OscillatorCount] = {false, noise[0] && acts[1], noise[0] && acts[2], false,
-                                                noise[0] && acts[4]};
-  const float* levels[synth::OscillatorCount] = {};
-  for (int j = 1; j < synth::OscillatorCount; ++j) {
-    if (noise[j] && !follows[j]) bursts[j] = &bursts_[j].For(synth::NoiseSpacing(in.osc[j].Freq));
-    if (follows[j] && !noise[j]) levels[j] = levels_[j].For(in.osc[j]);
+  if (follows_noise) {
+    // The noise values themselves decide OSC1's draws: the voice in full.
+    random.State = DrawScope(in, nullptr).random;  // the pass without its picture
+    return;
   }
-  const bool steady_freq = !follows[2] && !follows[4];
-  if (noise[0] && steady_freq) bursts[0] = &bursts_[0].For(synth::NoiseSpacing(osc.Freq));
-
-  float value[synth::OscillatorCount] = {};
+  // The modulators' codes, in the voice's order (LFO4 first), then OSC1's.
+  std::uint64_t codes[synth::OscillatorCount];
+  int count = 0;
+  for (int j = synth::OscillatorCount - 1; j >= 1; --j)
+    if (o[j].Wave == WaveNoise) codes[count++] = CodeFor(o[j].Ampl, o[j].Freq);
+  const std::uint64_t* plan = osc_noise && follows ? PlanFor(in) : nullptr;
+  const std::uint64_t steady = osc_noise && !follows ? CodeFor(o[0].Ampl, o[0].Freq) : NoDraw;
   for (int t = 0; t < PassSteps; ++t) {
-    for (int j = synth::OscillatorCount - 1; j >= 1; --j) {
-      if (!noise[j]) {
-        if (levels[j]) value[j] = levels[j][t];
-      } else if (follows[j]) {
-        value[j] = synth::NoiseLevel(in.osc[j].Ampl, in.osc[j].Freq, random);
-      } else if (in.osc[j].Ampl != 0 && (*bursts[j])[static_cast<std::size_t>(random.Next())]) {
-        random.Next();
-      }
-    }
-    if (!noise[0]) continue;
-    float ampl = osc.Ampl;
-    if (acts[1]) ampl = synth::Modulated(ampl, value[1]);
-    if (ampl == 0) continue;
-    if (steady_freq) {
-      if ((*bursts[0])[static_cast<std::size_t>(random.Next())]) random.Next();
-      continue;
-    }
-    float freq = osc.Freq;
-    if (acts[2]) freq = synth::Modulated(freq, value[2]);
-    if (acts[4]) freq = synth::Modulated(freq, value[4]);
-    const std::int64_t k = random.Next();
-    const std::int64_t n = synth::NoiseSpacing(freq);
-    if (n != 0 && k % n == 1) random.Next();
+    for (int c = 0; c < count; ++c) Draw(codes[c], random);
+    Draw(plan ? plan[t] : steady, random);
   }
 }
 

@@ -12,7 +12,11 @@ PassInput PassInputOf(const synth::SynthState& s) {
   PassInput in;
   for (int i = 0; i < synth::OscillatorCount; ++i) {
     const synth::Oscillator& o = *s.Oscillators(i);
-    in.osc[i] = {o.Freq, o.Ampl, o.Phase, o.Wave, o.Value};
+    const std::int32_t wave = o.Wave;
+    // Only an unknown waveform carries its Value into the pass; the others
+    // compute theirs afresh.
+    const bool known = wave >= synth::WaveSine && wave <= synth::WaveNoise;
+    in.osc[i] = {o.Freq, o.Ampl, o.Phase, wave, known ? 0.0f : float(o.Value)};
   }
   if (in.HasNoise()) in.random = s.Random.State;
   return in;
