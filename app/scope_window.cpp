@@ -2,37 +2,23 @@
 
 #include <SDL/SDL.h>
 #include <fcntl.h>
-#include <time.h>
 #include <unistd.h>
 
-#include <cerrno>
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <utility>
 
 #include "app/display_loss.h"
+#include "timing/clock.h"
 
 namespace app {
 
 namespace {
 
-constexpr long long FrameNs = 1000000000LL / 60;  // one display frame
 constexpr auto CloseTimeout = std::chrono::seconds(1);
 
 ScopeWindow* g_window = nullptr;  // the one window, for Xlib's handler
-
-long long Now() {
-  timespec t;
-  clock_gettime(CLOCK_MONOTONIC, &t);
-  return t.tv_sec * 1000000000LL + t.tv_nsec;
-}
-
-void SleepUntil(long long deadline) {
-  const timespec t{static_cast<time_t>(deadline / 1000000000LL), static_cast<long>(deadline % 1000000000LL)};
-  while (clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &t, nullptr) == EINTR) {
-  }
-}
 
 // The window, or null with the reason. Only a real window counts: unless the
 // user chose an SDL video driver, SDL is kept from falling back to a
@@ -142,7 +128,7 @@ void ScopeWindow::Run(scope::PictureExchange* pictures, std::promise<std::string
   opened.set_value("");
 
   const scope::Canvas* shown = nullptr;
-  long long next = Now();
+  timing::Pacer pacer(timing::DisplayFrameNs);
   while (!stop_.load(std::memory_order_relaxed)) {
     bool redraw = false;
     SDL_Event e;
@@ -158,10 +144,7 @@ void ScopeWindow::Run(scope::PictureExchange* pictures, std::promise<std::string
       Present(screen, *shown);
       presents_.fetch_add(1, std::memory_order_relaxed);
     }
-    next += FrameNs;
-    const long long now = Now();
-    if (next < now) next = now;  // after a stall, no burst of frames
-    SleepUntil(next);
+    pacer.Wait();
   }
   SDL_Quit();
 }

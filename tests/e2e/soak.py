@@ -4,8 +4,9 @@
 chosen, keys pressed now and then through its terminal, and a CPU-burning
 process beside it.
 
-    tests/e2e/soak.py [--seconds N] [--period FRAMES] [--presses N]
-    (default 60 s, 128 frames, 50 presses; --seconds 600 for a long run)
+    tests/e2e/soak.py [--seconds N] [--period FRAMES] [--presses N] [--setup KEYS]
+    (default 60 s, 128 frames, 50 presses; --seconds 600 for a long run;
+    --setup "+++++eettuuoo" soaks with OSC1 on noise under all four modulators)
 
 First measures key-to-sound latency (latency.py) over --presses presses,
 then soaks. Reports xruns (from a JACK client of the tests' own and from
@@ -55,7 +56,7 @@ def longest_silence(samples):
     return longest, end
 
 
-def soak(seconds, realtime, period, presses):
+def soak(seconds, realtime, period, presses, setup=""):
     # The burner takes the last core; the program, the X server and JACK keep
     # the others, as on a desktop where something else loads a second core.
     cores = os.sched_getaffinity(0)
@@ -78,6 +79,9 @@ def soak(seconds, realtime, period, presses):
             pid = t.proc.pid
             time.sleep(WARM_UP)
             keys = latency.measure(t, jack, presses, jack.stalls) if presses else None
+            if setup:
+                t.send(setup)
+                time.sleep(1.0)
 
             probe = Recording(jack, seconds)
             start = time.monotonic()
@@ -164,8 +168,9 @@ def main():
     parser.add_argument("--period", type=int, default=128, help="JACK's period in frames")
     parser.add_argument("--presses", type=int, default=50, help="key presses timed before the soak (0: none)")
     parser.add_argument("--no-realtime", action="store_true", help="run jackd without realtime scheduling")
+    parser.add_argument("--setup", default="", help="keys pressed after the latency presses, before the soak")
     args = parser.parse_args()
-    figures, limits, keys = soak(args.seconds, not args.no_realtime, args.period, args.presses)
+    figures, limits, keys = soak(args.seconds, not args.no_realtime, args.period, args.presses, args.setup)
     if keys:
         print("latency with the other core busy, JACK playback latency %.2f ms, %d of %d presses during a machine "
               "stall:" % (1000 * keys["playback"], sum(keys["stalled"]), len(keys["graph"])))
