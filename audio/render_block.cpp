@@ -8,7 +8,7 @@
 namespace audio {
 
 std::int16_t ToSample(float v) {
-  return synth::LowBits16OfTrunc(static_cast<float>(static_cast<double>(v) * synth::SampleScale));
+  return synth::TruncSaturate16(static_cast<float>(static_cast<double>(v) * synth::SampleScale));
 }
 
 void RenderFrames(synth::SynthState& s, std::int16_t* out, int frames) {
