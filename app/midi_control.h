@@ -53,6 +53,11 @@ class MidiParser {
   bool in_sysex_ = false;
 };
 
+// Whether `m` is one that ApplyMidi acts on in some state: a note-on, a
+// program change 0 to 4, a controller of the table. Anything else changes
+// nothing and is not worth queueing.
+bool MayChangeSomething(const MidiMessage& m);
+
 // Applies one message as the keys would; true when it did something, and
 // the read-out should follow.
 bool ApplyMidi(synth::SynthState& s, const MidiMessage& m);
