@@ -50,13 +50,13 @@ void Recorder::Drain(bool last) {
   const std::uint64_t handed = last ? ring_.DrainLast(frames, silence) : ring_.Drain(frames, silence);
   int error = 0;
   if (handed > 0 && file_.IsOpen() && !file_.UpdateHeader(error)) Fail(error);
+  written_.store(file_.FramesWritten(), std::memory_order_release);
 }
 
 void Recorder::WriteFrames(const std::int16_t* frames, std::size_t count) {
   if (!file_.IsOpen()) return;  // failed: what comes after is let go
   int error = 0;
   if (!file_.Append(frames, count, error)) Fail(error);
-  written_.store(file_.FramesWritten(), std::memory_order_relaxed);
 }
 
 void Recorder::WriteSilence(std::uint64_t count) {

@@ -52,8 +52,8 @@ class Recorder {
 
   // Frames the stream handed over so far (the audio thread's count).
   std::uint64_t FramesPushed() const { return ring_.Produced(); }
-  // Frames in the file so far, silence included (the writer's count).
-  std::uint64_t FramesWritten() const { return written_.load(std::memory_order_relaxed); }
+  // Frames in the file so far, silence included, as its header tells them.
+  std::uint64_t FramesWritten() const { return written_.load(std::memory_order_acquire); }
 
  private:
   void WriteLoop();
