@@ -186,13 +186,13 @@ int main(int argc, char** argv) {
     FSOUND_Close();
     return 0;
   }
-  const audio::Preset preset = PresetFor(options);
   if (!options.record.empty()) {
     if (!audio::WavFile::CanCreate(options.record, error))
       UsageError("cannot record to " + options.record + ": " + error);
     signal(SIGXFSZ, SIG_IGN);  // a file grown past its size limit is a write failure, said as one
     console::DeferEndingSignals(Shutdown);  // a signal ends it in order too, the file complete
   }
+  const audio::Preset preset = PresetFor(options);
 
   synth::SynthState& s = synth::TheSynth();
   synth::SetStartState(s);
