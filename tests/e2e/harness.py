@@ -339,14 +339,17 @@ class Terminal:
     def send(self, data):
         os.write(self.master, data if isinstance(data, bytes) else data.encode())
 
-    # The ways a user ends a program from outside: Ctrl+C from the keyboard,
-    # kill, and a terminal that hangs up.
-    ENDING_SIGNALS = (("ctrl-c", signal.SIGINT), ("kill", signal.SIGTERM), ("kill", signal.SIGHUP))
+    # The ways a user ends a program from outside: Ctrl+C and Ctrl+\ from the
+    # keyboard, kill, and a terminal that hangs up.
+    ENDING_SIGNALS = (("ctrl-c", signal.SIGINT), ("ctrl-\\", signal.SIGQUIT), ("kill", signal.SIGTERM),
+                      ("kill", signal.SIGHUP))
 
     def end_by(self, how, sig):
         """Delivers `sig` as `how` says; returns the exit status."""
         if how == "ctrl-c":
             self.send(b"\x03")
+        elif how == "ctrl-\\":
+            self.send(b"\x1c")
         else:
             self.proc.send_signal(sig)
         return self.wait()
