@@ -235,7 +235,7 @@ int main(int argc, char** argv) {
   keys.WakeOn(TheWatch().WakeFd());
   for (int backend : {audio::MidiInput::Alsa, audio::MidiInput::Jack})
     if (midi & backend) keys.WakeOn(LinkFor(backend).queue.WakeFd());
-  for (;;) {
+  while (!OutputLost()) {
     const int key = keys.ReadKey();
     if (key == console::Escape) break;
     if (key == console::Wake) {
@@ -253,13 +253,11 @@ int main(int argc, char** argv) {
           std::fflush(stdout);
         });
       }
-      if (OutputLost()) break;
       continue;
     }
     app::ApplyKey(s, key);
     app::PrintReadout(s);
     std::fflush(stdout);
-    if (OutputLost()) break;
   }
 
   Shutdown();
