@@ -189,7 +189,7 @@ int main(int argc, char** argv) {
   if (!options.record.empty()) {
     if (!audio::WavFile::CanCreate(options.record, error))
       UsageError("cannot record to " + options.record + ": " + error);
-    signal(SIGXFSZ, SIG_IGN);  // a file grown past its size limit is a write failure, said as one
+    signal(SIGXFSZ, SIG_IGN);               // a file grown past its size limit is a write failure, said as one
     console::DeferEndingSignals(Shutdown);  // a signal ends it in order too, the file complete
   }
   const audio::Preset preset = PresetFor(options);

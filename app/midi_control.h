@@ -1,5 +1,6 @@
 // MIDI as another keyboard: the bytes a MIDI port delivers, read into
-// messages (running status, real-time bytes and system exclusive handled;
+// messages (running status, real-time bytes and system exclusive handled,
+// a status byte ending one left open without its F7;
 // a truncated or malformed message dropped), and the messages applied to
 // the voice on the control thread as keys are:
 //

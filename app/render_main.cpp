@@ -186,7 +186,7 @@ class PendingFile {
     // device's folder (/dev) is no place for it.
     const char* tmp = std::getenv("TMPDIR");
     temp_ = (copy_ && !(exists && S_ISREG(st.st_mode)) ? std::string(tmp && *tmp ? tmp : "/tmp") + "/synthscope"
-                                                        : target_) +
+                                                       : target_) +
             ".XXXXXX";
     for (slot_ = 0; slot_ < MaxTemps && g_temp_set[slot_]; ++slot_) {
     }

@@ -24,8 +24,8 @@ void PutLE(WavFile::Header& h, std::size_t at, std::uint64_t value, int bytes) {
 bool WriteAllAt(int fd, const void* bytes, std::size_t count, std::uint64_t offset, std::size_t& done) {
   done = 0;
   while (done < count) {
-    const ssize_t n = pwrite(fd, static_cast<const char*>(bytes) + done, count - done,
-                             static_cast<off_t>(offset + done));
+    const ssize_t n =
+        pwrite(fd, static_cast<const char*>(bytes) + done, count - done, static_cast<off_t>(offset + done));
     if (n < 0 && errno == EINTR) continue;
     if (n <= 0) {
       if (n == 0) errno = EIO;

@@ -41,9 +41,9 @@ bool Readable(int fd) {
 TEST(MidiQueue, MessagesThatChangeNothingAreNotQueued) {
   app::MidiQueue q;
   for (int i = 0; i < 2048; ++i) q.Push(Message(MidiMessage::NoteOff, 60, 0));
-  q.Push(Cc(1, 64));                                   // a controller of no use
-  q.Push(Message(MidiMessage::ProgramChange, 9));      // no such waveform
-  q.Push(Message(MidiMessage::Other, 0, 64));          // pitch bend
+  q.Push(Cc(1, 64));                               // a controller of no use
+  q.Push(Message(MidiMessage::ProgramChange, 9));  // no such waveform
+  q.Push(Message(MidiMessage::Other, 0, 64));      // pitch bend
   EXPECT_FALSE(Readable(q.WakeFd()));
   q.Push(Cc(7, 42));
   EXPECT_TRUE(Readable(q.WakeFd()));

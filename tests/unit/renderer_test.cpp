@@ -2,10 +2,10 @@
 // against stored digests, the picture, bad usage, the kinds of file it
 // writes to, and the ways out that leave nothing behind.
 #include <SDL/SDL.h>
-#include <gtest/gtest.h>
-#include <sndfile.h>
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <signal.h>
+#include <sndfile.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -225,15 +225,25 @@ TEST_F(Renderer, WritesThroughToWhatTheNameStandsFor) {
   const Case cases[] = {
       {"a new file", [] {}, "out.wav", false},
       {"a regular file", [&] { stale("out.wav"); }, "out.wav", false},
-      {"a symbolic link", [&] { stale("real.wav"); fs::create_symlink("real.wav", dir_ / "out.wav"); }, "real.wav",
-       true},
-      {"a link to a link", [&] {
+      {"a symbolic link",
+       [&] {
+         stale("real.wav");
+         fs::create_symlink("real.wav", dir_ / "out.wav");
+       },
+       "real.wav", true},
+      {"a link to a link",
+       [&] {
          stale("real.wav");
          fs::create_symlink("real.wav", dir_ / "middle.wav");
          fs::create_symlink(dir_ / "middle.wav", dir_ / "out.wav");
-       }, "real.wav", true},
+       },
+       "real.wav", true},
       {"a dangling link", [&] { fs::create_symlink("new.wav", dir_ / "out.wav"); }, "new.wav", true},
-      {"a hard link", [&] { stale("other.wav"); fs::create_hard_link(dir_ / "other.wav", dir_ / "out.wav"); },
+      {"a hard link",
+       [&] {
+         stale("other.wav");
+         fs::create_hard_link(dir_ / "other.wav", dir_ / "out.wav");
+       },
        "other.wav", false},
   };
   for (const Case& c : cases) {
