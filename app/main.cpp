@@ -106,10 +106,10 @@ void Shutdown() {
 }
 
 // Ends the process; a recording that failed makes any status 1, so that a
-// lost take is never reported as success. With the window's thread left behind on a display that
-// went away, or a sound library call that never returned, that library may
-// hold its locks for good, and exit handlers that call into it would never
-// return: they are skipped.
+// lost take is never reported as success. With the window's thread left
+// behind on a display that went away, or a sound library call that never
+// returned, that library may hold its locks for good, and exit handlers that
+// call into it would never return: they are skipped.
 [[noreturn]] void End(int status) {
   if (TheRecorder().Failed()) status = 1;
   std::fflush(stdout);

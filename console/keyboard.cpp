@@ -141,7 +141,15 @@ bool Waiting(const int (&wakes)[Terminal::MaxWakes]) {
 }
 
 // One byte, or -1 at end of input (or when input is gone).
-int ReadByte();
+int ReadByte() {
+  unsigned char byte;
+  for (;;) {
+    const ssize_t n = read(STDIN_FILENO, &byte, 1);
+    if (n == 1) return byte;
+    if (n < 0 && errno == EINTR) continue;
+    return -1;
+  }
+}
 
 // The next byte of an escape sequence, or -1 when none came in time.
 int SequenceByte() { return Readable(EscapeWaitMs) ? ReadByte() : -1; }
@@ -152,8 +160,8 @@ int SequenceByte() { return Readable(EscapeWaitMs) ? ReadByte() : -1; }
 // letter) are read to their end; ESC and any other byte is Alt with a key.
 int AfterEscape() {
   int byte = SequenceByte();
+  while (byte == Escape) byte = SequenceByte();  // ESC pressed again: the last one is the key
   if (byte < 0) return Escape;
-  if (byte == Escape) return AfterEscape();  // ESC pressed twice: the second is taken as the key
   if (byte == 'O') {
     SequenceByte();
     return NoKey;
@@ -166,16 +174,6 @@ int AfterEscape() {
   }
   while (byte >= 0x20 && byte <= 0x3F) byte = SequenceByte();  // parameter and intermediate bytes
   return NoKey;  // the final byte (or the sequence was cut off)
-}
-
-int ReadByte() {
-  unsigned char byte;
-  for (;;) {
-    const ssize_t n = read(STDIN_FILENO, &byte, 1);
-    if (n == 1) return byte;
-    if (n < 0 && errno == EINTR) continue;
-    return -1;
-  }
 }
 
 }  // namespace
