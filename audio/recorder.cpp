@@ -28,6 +28,7 @@ bool Recorder::Start(const std::string& path) {
   }
   stop_ = false;
   writer_ = std::thread([this] { WriteLoop(); });
+  running_ = true;
   return true;
 }
 
@@ -84,7 +85,8 @@ void Recorder::Fail(int error) {
 }
 
 bool Recorder::Finish() {
-  if (!IsOpen()) return !Failed() && !path_.empty();
+  if (!running_) return !Failed() && !path_.empty();
+  running_ = false;
   stop_.store(true, std::memory_order_release);
   if (writer_.joinable()) writer_.join();
   Drain(true);

@@ -38,7 +38,8 @@ class Recorder {
   // Creates the file and starts the writer; false, said on `errors`, when
   // the file cannot be created (the take is then a failure).
   bool Start(const std::string& path);
-  bool IsOpen() const { return file_.IsOpen() || writer_.joinable(); }
+  // A take is running: started, not finished yet (the caller's thread only).
+  bool IsOpen() const { return running_; }
   const std::string& Path() const { return path_; }
 
   // Audio thread: the frames that were just played. Never waits.
@@ -73,6 +74,7 @@ class Recorder {
   std::atomic<bool> failed_{false};
   std::atomic<std::uint64_t> written_{0};
   bool told_of_loss_ = false;
+  bool running_ = false;  // Start's and Finish's: the writer may close file_ at any time
 };
 
 }  // namespace audio
