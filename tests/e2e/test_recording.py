@@ -151,7 +151,7 @@ ENDINGS = [
     ("SIGPIPE (output closed)", {"output_pipe": True}, by_lost_output, 0, "all"),
     ("output lost (server killed)", {}, by_server_gone, 1, "all"),
     ("double SIGTERM", {}, by_signal(signal.SIGTERM, times=2), -signal.SIGTERM, "last half second"),
-    ("timeout 6", {"prefix": ("timeout", "6"), "keys_pipe": True}, by_timeout, 124, "last half second"),
+    ("timeout 10", {"prefix": ("timeout", "10"), "keys_pipe": True}, by_timeout, 124, "last half second"),
     ("kill -9", {}, by_signal(signal.SIGKILL), -signal.SIGKILL, "last half second"),
 ]
 
