@@ -78,23 +78,24 @@ struct MidiInput::JackPort {
   }
 };
 
-struct MidiInput::Port {
-  int backend = 0;
+// On the ALSA sequencer, through RtMidi.
+struct MidiInput::AlsaPort {
   Sink sink = nullptr;
   void* user = nullptr;
   bool failed = false;
   std::unique_ptr<RtMidiIn> in;
 
   static void OnMessage(double, std::vector<unsigned char>* message, void* self) {
-    auto* port = static_cast<Port*>(self);
-    if (message && !message->empty()) port->sink(port->backend, message->data(), message->size(), port->user);
+    auto* port = static_cast<AlsaPort*>(self);
+    if (message && !message->empty()) port->sink(Alsa, message->data(), message->size(), port->user);
   }
-  static void OnError(RtMidiError::Type, const std::string&, void* self) { static_cast<Port*>(self)->failed = true; }
+  static void OnError(RtMidiError::Type, const std::string&, void* self) {
+    static_cast<AlsaPort*>(self)->failed = true;
+  }
 
-  // The port on one back end, or null when that back end is not there.
-  static std::unique_ptr<Port> Open(int backend, Sink sink, void* user) {
-    auto port = std::make_unique<Port>();
-    port->backend = backend;
+  // The port, or null when the sequencer is not there.
+  static std::unique_ptr<AlsaPort> Open(Sink sink, void* user) {
+    auto port = std::make_unique<AlsaPort>();
     port->sink = sink;
     port->user = user;
     try {
@@ -123,7 +124,7 @@ int MidiInput::Open(int backends, Sink sink, void* user) {
   jack_set_error_function(SilentJack);
   jack_set_info_function(SilentJack);
   int opened = 0;
-  if ((backends & Alsa) && access("/dev/snd/seq", R_OK | W_OK) == 0 && (alsa_ = Port::Open(Alsa, sink, user)))
+  if ((backends & Alsa) && access("/dev/snd/seq", R_OK | W_OK) == 0 && (alsa_ = AlsaPort::Open(sink, user)))
     opened |= Alsa;
   if ((backends & Jack) && (jack_ = JackPort::Open(sink, user))) opened |= Jack;
   return opened;

@@ -31,9 +31,9 @@ class MidiInput {
   void Close();
 
  private:
-  struct Port;
+  struct AlsaPort;
   struct JackPort;
-  std::unique_ptr<Port> alsa_;
+  std::unique_ptr<AlsaPort> alsa_;
   std::unique_ptr<JackPort> jack_;
 };
 
