@@ -10,9 +10,9 @@ build build
 build build-asan -- -DSYNTHSCOPE_SANITIZE=address -DSYNTHSCOPE_E2E=OFF
 build build-tsan unit_tests -- -DSYNTHSCOPE_SANITIZE=thread -DSYNTHSCOPE_E2E=OFF
 
-echo "== ThreadSanitizer: keys, blocks and pictures on three threads; the recording's ring with a slow writer"
+echo "== ThreadSanitizer: keys, blocks and pictures on three threads; the recording's ring with a slow writer and its file read while written; a MIDI flood while draining"
 TSAN_OPTIONS="halt_on_error=1 exitcode=66" "$ROOT/build-tsan/tests/unit_tests" \
-  --gtest_filter='Stress.KeysBlocksAndPicturesOnFourThreads:RecordRing.SlowWriterOnAnotherThread'
+  --gtest_filter='Stress.KeysBlocksAndPicturesOnFourThreads:RecordRing.SlowWriterOnAnotherThread:MidiQueue.AFloodWhileDrainingEndsAtTheLastValueSent:Recording.TheFileIsReadableWhileTheTakeGoesOn'
 echo "== AddressSanitizer and UndefinedBehaviorSanitizer: unit tests"
 (cd "$ROOT/build-asan" && ASAN_OPTIONS="detect_leaks=1" ctest --output-on-failure -j2 --timeout 600)
 echo "== Unit and end-to-end tests"

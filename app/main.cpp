@@ -2,8 +2,11 @@
 // oscilloscope window. ESC, end of input or closing the window leaves it.
 // Options (options.h) can choose the output and the driver instead of the
 // menus, and record what plays.
+#include <fcntl.h>
+#include <signal.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -24,6 +27,7 @@
 #include "audio/render_block.h"
 #include "audio/select_output.h"
 #include "audio/stream_watch.h"
+#include "audio/wav_file.h"
 #include "console/keyboard.h"
 #include "scope/latest.h"
 #include "scope/pass_input.h"
@@ -40,8 +44,9 @@ app::ScopeWindow& TheWindow() {
   return *window;
 }
 
-// Finished at exit too (ESC in a menu, a stream that fails), so the file is
-// complete on every way out.
+// Finished at exit too (a stream that fails), so the file is complete on
+// every way out. The file itself is created only when the stream starts:
+// leaving in a menu leaves a take already at that name as it was.
 audio::Recorder& TheRecorder() {
   static audio::Recorder recorder;
   return recorder;
@@ -102,25 +107,22 @@ void Shutdown() {
   FSOUND_Close();
   if (g_pass) g_pass->Stop();
   audio::Recorder& recorder = TheRecorder();
-  if (recorder.IsOpen()) {
-    const std::string path = recorder.Path();
-    if (recorder.Finish()) {
-      const auto frames = static_cast<unsigned long long>(recorder.FramesPushed());
-      std::printf("Recorded %llu frames (%.2f s) to %s\n", frames, static_cast<double>(frames) / synth::SampleRate,
-                  path.c_str());
-    } else {
-      std::printf("Recording to %s failed: the file is incomplete\n", path.c_str());
-    }
+  if (recorder.IsOpen() && recorder.Finish()) {  // a failure was said when it happened
+    const auto frames = static_cast<unsigned long long>(recorder.FramesPushed());
+    std::printf("Recorded %llu frames (%.2f s) to %s\n", frames, static_cast<double>(frames) / synth::SampleRate,
+                recorder.Path().c_str());
     std::fflush(stdout);
   }
   g_window_left_behind = !TheWindow().Close();
 }
 
-// Ends the process. With the window's thread left behind on a display that
-// went away, or a sound library call that never returned, that library may
-// hold its locks for good, and exit handlers that call into it would never
-// return: they are skipped.
+// Ends the process; a recording that failed makes any status 1, so that a
+// lost take is never reported as success. With the window's thread left
+// behind on a display that went away, or a sound library call that never
+// returned, that library may hold its locks for good, and exit handlers that
+// call into it would never return: they are skipped.
 [[noreturn]] void End(int status) {
+  if (TheRecorder().Failed()) status = 1;
   std::fflush(stdout);
   if (g_window_left_behind || audio::SoundLibraryLeftBehind()) _exit(status);
   std::exit(status);
@@ -136,6 +138,25 @@ void Shutdown() {
   console::RestoreTerminal();
   End(1);
 }
+
+// A standard descriptor that was closed before the start would be handed
+// to the next file opened, and the read-outs would be written into the
+// recording: each one is held by a descriptor on which reads end at once and
+// writes fail, so a closed output ends the program as a broken one does.
+void HoldClosedStandardDescriptors() {
+  for (int fd = 0; fd <= 2; ++fd) {
+    if (fcntl(fd, F_GETFD) != -1 || errno != EBADF) continue;
+    const int held = open("/dev/null", O_RDONLY);
+    if (held >= 0 && held != fd) {
+      dup2(held, fd);
+      close(held);
+    }
+  }
+}
+
+// The read-outs could not be written: standard output was closed, or its
+// reader went away (SIGPIPE is ignored for this). Ends as the end of input does.
+bool OutputLost() { return std::ferror(stdout) != 0; }
 
 [[noreturn]] void UsageError(const std::string& message) {
   std::fprintf(stderr, "synthscope: %s\n", message.c_str());
@@ -163,6 +184,7 @@ audio::Preset PresetFor(const app::Options& options) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  HoldClosedStandardDescriptors();
   app::Options options;
   std::string error;
   if (!app::ParseOptions(std::vector<std::string>(argv + 1, argv + argc), options, error)) UsageError(error);
@@ -175,11 +197,13 @@ int main(int argc, char** argv) {
     FSOUND_Close();
     return 0;
   }
-  const audio::Preset preset = PresetFor(options);
   if (!options.record.empty()) {
-    if (!TheRecorder().Open(options.record, error)) UsageError("cannot record to " + options.record + ": " + error);
+    if (!audio::WavFile::CanCreate(options.record, error))
+      UsageError("cannot record to " + options.record + ": " + error);
+    signal(SIGXFSZ, SIG_IGN);               // a file grown past its size limit is a write failure, said as one
     console::DeferEndingSignals(Shutdown);  // a signal ends it in order too, the file complete
   }
+  const audio::Preset preset = PresetFor(options);
 
   synth::SynthState& s = synth::TheSynth();
   synth::SetStartState(s);
@@ -212,7 +236,8 @@ int main(int argc, char** argv) {
   // effective fields; it is never freed, as the stream's callback may still run.
   g_pass = new scope::PassThread(PassInputs(), has_window ? &scope::ThePictures() : nullptr, s);
   auto* renderer = new audio::BlockRenderer(s, &PassInputs());
-  g_stream = FSOUND_Stream_Create(TheRecorder().IsOpen() ? PlayAndRecord : audio::RenderBlock, synth::StreamBytes,
+  if (!options.record.empty()) TheRecorder().Start(options.record);  // a failure is said, and the sound plays on
+  g_stream = FSOUND_Stream_Create(options.record.empty() ? audio::RenderBlock : PlayAndRecord, synth::StreamBytes,
                                   synth::StreamMode, synth::SampleRate, renderer);
   if (!g_stream) StreamFailed(FSOUND_GetError());
   if (FSOUND_Stream_Play(0, g_stream) == -1) StreamFailed(FSOUND_GetError());
@@ -225,7 +250,7 @@ int main(int argc, char** argv) {
   keys.WakeOn(TheWatch().WakeFd());
   for (int backend : {audio::MidiInput::Alsa, audio::MidiInput::Jack})
     if (midi & backend) keys.WakeOn(LinkFor(backend).queue.WakeFd());
-  for (;;) {
+  while (!OutputLost()) {
     const int key = keys.ReadKey();
     if (key == console::Escape) break;
     if (key == console::Wake) {

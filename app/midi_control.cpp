@@ -79,6 +79,29 @@ bool MidiParser::Byte(std::uint8_t byte, MidiMessage& out) {
   return true;
 }
 
+namespace {
+
+const ControllerTarget* TargetOf(std::uint8_t number) {
+  for (const ControllerTarget& c : Controllers)
+    if (c.number == number) return &c;
+  return nullptr;
+}
+
+}  // namespace
+
+bool MayChangeSomething(const MidiMessage& m) {
+  switch (m.kind) {
+    case MidiMessage::NoteOn:
+      return true;
+    case MidiMessage::ProgramChange:
+      return m.a <= 4;
+    case MidiMessage::Controller:
+      return TargetOf(m.a) != nullptr;
+    default:
+      return false;
+  }
+}
+
 bool ApplyMidi(synth::SynthState& s, const MidiMessage& m) {
   switch (m.kind) {
     case MidiMessage::NoteOn:
@@ -89,9 +112,7 @@ bool ApplyMidi(synth::SynthState& s, const MidiMessage& m) {
       s.TypeCounter[0] = m.a + 1;
       break;
     case MidiMessage::Controller: {
-      const ControllerTarget* target = nullptr;
-      for (const ControllerTarget& c : Controllers)
-        if (c.number == m.a) target = &c;
+      const ControllerTarget* target = TargetOf(m.a);
       if (!target) return false;
       synth::Oscillator& o = *s.Oscillators(target->oscillator);
       (target->freq ? o.Freq : o.Ampl) = static_cast<float>(target->step * m.b);

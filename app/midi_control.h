@@ -1,5 +1,6 @@
 // MIDI as another keyboard: the bytes a MIDI port delivers, read into
-// messages (running status, real-time bytes and system exclusive handled;
+// messages (running status, real-time bytes and system exclusive handled,
+// a status byte ending one left open without its F7;
 // a truncated or malformed message dropped), and the messages applied to
 // the voice on the control thread as keys are:
 //
@@ -52,6 +53,11 @@ class MidiParser {
   int have_ = 0;  // data bytes gathered for status_
   bool in_sysex_ = false;
 };
+
+// Whether `m` is one that ApplyMidi acts on in some state: a note-on, a
+// program change 0 to 4, a controller of the table. Anything else changes
+// nothing and is not worth queueing.
+bool MayChangeSomething(const MidiMessage& m);
 
 // Applies one message as the keys would; true when it did something, and
 // the read-out should follow.

@@ -1,9 +1,11 @@
 // A MIDI input port named "synthscope" that other programs connect to: on
-// the ALSA sequencer (client "synthscope") when the machine has one, and on
-// JACK (client "synthscope-midi", so the sound's own JACK client keeps the
-// name "synthscope") when a JACK server runs. Through RtMidi; its errors go
-// to its error callback, never to the console. What arrives is handed on as
-// raw bytes, on RtMidi's own thread, one thread per back end.
+// the ALSA sequencer (client "synthscope", through RtMidi) when the machine
+// has one, and on JACK (client "synthscope-midi", so the sound's own JACK
+// client keeps the name "synthscope", through libjack) when a JACK server
+// runs. Neither library says anything on the console: RtMidi's errors go to
+// its error callback, ALSA's and JACK's to handlers that drop them. What
+// arrives is handed on as raw bytes, on the back end's own thread (RtMidi's,
+// JACK's process thread), one thread per back end.
 #pragma once
 
 #include <cstddef>
@@ -29,8 +31,10 @@ class MidiInput {
   void Close();
 
  private:
-  struct Port;
-  std::unique_ptr<Port> alsa_, jack_;
+  struct AlsaPort;
+  struct JackPort;
+  std::unique_ptr<AlsaPort> alsa_;
+  std::unique_ptr<JackPort> jack_;
 };
 
 }  // namespace audio

@@ -15,7 +15,7 @@ constexpr int MaxFrames = synth::StreamBytes / synth::BytesPerFrame;
 }  // namespace
 
 std::int16_t ToSample(float v) {
-  return synth::LowBits16OfTrunc(static_cast<float>(static_cast<double>(v) * synth::SampleScale));
+  return synth::TruncSaturate16(static_cast<float>(static_cast<double>(v) * synth::SampleScale));
 }
 
 BlockRenderer::BlockRenderer(synth::SynthState& s, scope::Latest<scope::PassInput>* to_pass)

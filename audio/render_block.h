@@ -19,7 +19,7 @@ namespace audio {
 struct Stream;  // the sound library's stream handle (fsound.h)
 
 // A voice output as a sample: s = v * SampleScale (10000) as a float, truncated toward zero,
-// low 16 bits kept (wraps, no clamping): 1.0 -> 10000, 3.5 -> -30536.
+// clipped to the 16-bit range: 1.0 -> 10000, 3.5 -> 32767, -3.5 -> -32768, NaN -> 0.
 std::int16_t ToSample(float v);
 
 // Plays a voice block by block; the stream's user data.

@@ -63,7 +63,11 @@ bool StartDriver(SoundLibrary& library, int index, std::FILE* out) {
   return false;
 }
 
-int ReadKeyOrQuit(console::Keyboard& keys) {
+// ESC, the end of input, and a menu that could not be written (standard
+// output closed, or its reader gone) all leave the program.
+int ReadKeyOrQuit(console::Keyboard& keys, std::FILE* out) {
+  std::fflush(out);
+  if (std::ferror(out)) std::exit(0);
   const int key = keys.ReadKey();
   if (key == console::Escape) std::exit(0);
   return key;
@@ -114,7 +118,7 @@ bool SelectOutput(console::Keyboard& keys, SoundLibrary& library, std::FILE* out
                              "2 - Windows Multimedia Waveout\n", "3 - ASIO\n", "4 - NoSound\n", Separator, Prompt})
       std::fputs(line, out);
     std::fflush(out);
-    while (output < 0) output = OutputForKey(ReadKeyOrQuit(keys));
+    while (output < 0) output = OutputForKey(ReadKeyOrQuit(keys, out));
   }
   library.SetOutput(output);
   if (preset.driver >= 0) return StartDriver(library, preset.driver, out);
@@ -132,7 +136,7 @@ bool SelectOutput(console::Keyboard& keys, SoundLibrary& library, std::FILE* out
   std::fflush(out);
 
   for (;;) {
-    const int index = ReadKeyOrQuit(keys) - '1';
+    const int index = ReadKeyOrQuit(keys, out) - '1';
     if (index >= 0 && index < library.GetNumDrivers()) return StartDriver(library, index, out);
   }
 }

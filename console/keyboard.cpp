@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/resource.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -14,7 +15,10 @@ namespace console {
 
 namespace {
 
-constexpr int SequenceGapMs = 10;  // bytes of one escape sequence arrive together
+// How long ESC waits for the byte that would make it an escape sequence:
+// the pieces of one may come that far apart over a slow link (terminal
+// programs wait from 25 to 1000 ms), and a lone ESC is taken after it.
+constexpr int EscapeWaitMs = 100;
 
 // Read and written from signal handlers too: plain flags set before the
 // handlers can run, and termios calls that are async-signal-safe.
@@ -35,6 +39,24 @@ void SetKeyMode() {
   if (g_saved && tcsetattr(STDIN_FILENO, TCSANOW, &g_keys) == 0) g_raw = 1;
 }
 
+// Ends the process by `sig`, so that its status tells the signal, the
+// terminal put back first. SIGQUIT's own action would also write a core
+// file: a user's way out is not a crash.
+[[noreturn]] void EndBySignal(int sig) {
+  RestoreTerminal();
+  if (sig == SIGQUIT) {
+    const rlimit none{0, 0};
+    setrlimit(RLIMIT_CORE, &none);
+  }
+  signal(sig, SIG_DFL);
+  sigset_t only;
+  sigemptyset(&only);
+  sigaddset(&only, sig);
+  sigprocmask(SIG_UNBLOCK, &only, nullptr);  // blocked while its handler runs
+  raise(sig);
+  _exit(128 + sig);
+}
+
 void OnEndingSignal(int sig) {
   const int saved_errno = errno;
   if (g_defer && !g_pending) {  // the control thread ends it in order; a second signal ends it now
@@ -46,10 +68,7 @@ void OnEndingSignal(int sig) {
     errno = saved_errno;
     return;
   }
-  RestoreTerminal();
-  signal(sig, SIG_DFL);
-  raise(sig);  // ends the process with the signal's own status
-  errno = saved_errno;
+  EndBySignal(sig);
 }
 
 void OnStop(int) {
@@ -96,10 +115,7 @@ bool Readable(int timeout_ms) {
 [[noreturn]] void EndForPendingSignal() {
   const int sig = g_pending;
   if (g_shutdown) g_shutdown();
-  RestoreTerminal();
-  signal(sig, SIG_DFL);
-  raise(sig);  // the signal's own status, as without the deferral
-  _exit(128 + sig);
+  EndBySignal(sig);  // the signal's own status, as without the deferral
 }
 
 // Waits until a key, a wake-up descriptor or a deferred signal is there;
@@ -135,6 +151,31 @@ int ReadByte() {
   }
 }
 
+// The next byte of an escape sequence, or -1 when none came in time.
+int SequenceByte() { return Readable(EscapeWaitMs) ? ReadByte() : -1; }
+
+// After ESC on a terminal: Escape when nothing followed in time, else the
+// rest of the sequence is read, however it was cut up, and it is NoKey. CSI
+// (ESC [ parameters final, and the console's ESC [ [ letter) and SS3 (ESC O
+// letter) are read to their end; ESC and any other byte is Alt with a key.
+int AfterEscape() {
+  int byte = SequenceByte();
+  while (byte == Escape) byte = SequenceByte();  // ESC pressed again: the last one is the key
+  if (byte < 0) return Escape;
+  if (byte == 'O') {
+    SequenceByte();
+    return NoKey;
+  }
+  if (byte != '[') return NoKey;
+  byte = SequenceByte();
+  if (byte == '[') {
+    SequenceByte();
+    return NoKey;
+  }
+  while (byte >= 0x20 && byte <= 0x3F) byte = SequenceByte();  // parameter and intermediate bytes
+  return NoKey;  // the final byte (or the sequence was cut off)
+}
+
 }  // namespace
 
 void RestoreTerminal() {
@@ -154,7 +195,10 @@ void InstallSignalHandlers() {
   struct sigaction ending {};
   ending.sa_handler = OnEndingSignal;
   sigemptyset(&ending.sa_mask);
-  for (int sig : {SIGINT, SIGTERM, SIGHUP}) sigaction(sig, &ending, nullptr);
+  for (int sig : {SIGINT, SIGTERM, SIGHUP, SIGQUIT}) sigaction(sig, &ending, nullptr);
+  // Output that can no longer be written is seen as a failed write, and the
+  // program ends as at the end of input, not killed half-way by the signal.
+  signal(SIGPIPE, SIG_IGN);
   struct sigaction stop {};
   stop.sa_handler = OnStop;
   sigemptyset(&stop.sa_mask);
@@ -175,13 +219,7 @@ int Terminal::ReadKey() {
   if (Waiting(wakes_) && WaitForKeyOrWake(wakes_)) return Wake;
   const int byte = ReadByte();
   if (byte < 0) return Escape;
-  if (byte == Escape && g_saved && Readable(SequenceGapMs)) {
-    // The rest of an escape sequence: swallow it whole.
-    do {
-      if (ReadByte() < 0) break;
-    } while (Readable(SequenceGapMs));
-    return NoKey;
-  }
+  if (byte == Escape && g_saved) return AfterEscape();
   return static_cast<signed char>(byte);
 }
 

@@ -2,13 +2,14 @@
 //
 // On a terminal, standard input is put in a mode with no echo and no line
 // buffering; signals are still delivered. The settings are restored on every
-// way out: normal exit, end of input, SIGINT, SIGTERM and SIGHUP; on SIGTSTP
-// they are restored before the stop and set again on SIGCONT.
+// way out: normal exit, end of input, SIGINT, SIGTERM, SIGHUP and SIGQUIT;
+// on SIGTSTP they are restored before the stop and set again on SIGCONT.
 //
-// A lone ESC is ESC; an escape sequence (an arrow or function key: ESC
-// followed within a few milliseconds by more bytes) is one key, NoKey, that
-// matches nothing. When standard input is not a terminal the keys are the
-// bytes as they come. End of input reads as ESC.
+// A lone ESC is ESC once no further byte has come for 100 ms; an escape
+// sequence (an arrow or function key, Alt with a key), each of its bytes
+// within 100 ms of the one before, is one key, NoKey, that matches nothing,
+// however the link cut it up. When standard input is not a terminal the keys
+// are the bytes as they come. End of input reads as ESC.
 #pragma once
 
 namespace console {
@@ -50,7 +51,7 @@ Terminal& TheTerminal();
 // Safe to call more than once, and from a signal handler.
 void RestoreTerminal();
 
-// From now on SIGINT, SIGTERM and SIGHUP end the process from the control
+// From now on SIGINT, SIGTERM, SIGHUP and SIGQUIT end the process from the control
 // thread, at its next ReadKey (which is woken for it): `shutdown` runs
 // first, then the terminal is restored and the process ends by the same
 // signal, so its status is unchanged. A second such signal before that ends
@@ -59,8 +60,10 @@ void RestoreTerminal();
 void DeferEndingSignals(void (*shutdown)());
 
 // Installs the handlers that restore the terminal on SIGINT, SIGTERM, SIGHUP,
-// SIGTSTP and SIGCONT. Call again after a library that takes those signals
-// over has started, so that these win.
+// SIGQUIT (which then ends the process without a core file), SIGTSTP and
+// SIGCONT, and ignores SIGPIPE: output that cannot be written fails as a
+// write, for the caller to see. Call again after a library that takes those
+// signals over has started, so that these win.
 void InstallSignalHandlers();
 
 }  // namespace console

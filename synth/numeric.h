@@ -16,13 +16,14 @@ inline std::int32_t TruncSaturate32(double v) {
   return static_cast<std::int32_t>(v);
 }
 
-// The low 16 bits (two's complement) of the integer trunc(v).
-// Finite values of any size follow the rule exactly: beyond 2^63 a float is a
-// multiple of 2^40, so its low 16 bits are 0. NaN and infinities give 0.
-inline std::int16_t LowBits16OfTrunc(float v) {
-  if (!(std::fabs(v) < 9223372036854775808.0f)) return 0;  // also NaN
-  const auto whole = static_cast<std::int64_t>(v);
-  return static_cast<std::int16_t>(static_cast<std::uint16_t>(static_cast<std::uint64_t>(whole) & 0xFFFFu));
+// Truncation toward zero, saturated to the 16-bit range; NaN gives 0. What
+// a sample beyond full scale becomes: the nearest level the format has,
+// never a wrapped-around one of the opposite sign.
+inline std::int16_t TruncSaturate16(float v) {
+  if (std::isnan(v)) return 0;
+  if (v >= 32767.0f) return INT16_MAX;
+  if (v <= -32768.0f) return INT16_MIN;
+  return static_cast<std::int16_t>(v);
 }
 
 }  // namespace synth

@@ -275,7 +275,7 @@ class Terminal:
     """A program run as a user runs it: on a pseudo-terminal that is its
     controlling terminal, so Ctrl+C and Ctrl+Z reach it from the keyboard."""
 
-    def __init__(self, argv, env=None, stdin=None):
+    def __init__(self, argv, env=None, stdin=None, stdout=None, stderr=None):
         self.master, self.slave = os.openpty()
         attrs = termios.tcgetattr(self.slave)
         attrs[3] |= termios.ECHO | termios.ICANON | termios.ISIG
@@ -290,8 +290,10 @@ class Terminal:
 
         env = dict(env if env is not None else os.environ)
         env.setdefault("TERM", "xterm")
-        self.proc = subprocess.Popen(argv, stdin=stdin if stdin is not None else slave, stdout=slave,
-                                     stderr=slave, preexec_fn=controlling_terminal, env=env)
+        self.proc = subprocess.Popen(argv, stdin=stdin if stdin is not None else slave,
+                                     stdout=stdout if stdout is not None else slave,
+                                     stderr=stderr if stderr is not None else slave,
+                                     preexec_fn=controlling_terminal, env=env)
         self.output = b""
         self.lock = threading.Lock()
         self.reader = threading.Thread(target=self._read, daemon=True)
@@ -337,14 +339,17 @@ class Terminal:
     def send(self, data):
         os.write(self.master, data if isinstance(data, bytes) else data.encode())
 
-    # The ways a user ends a program from outside: Ctrl+C from the keyboard,
-    # kill, and a terminal that hangs up.
-    ENDING_SIGNALS = (("ctrl-c", signal.SIGINT), ("kill", signal.SIGTERM), ("kill", signal.SIGHUP))
+    # The ways a user ends a program from outside: Ctrl+C and Ctrl+\ from the
+    # keyboard, kill, and a terminal that hangs up.
+    ENDING_SIGNALS = (("ctrl-c", signal.SIGINT), ("ctrl-\\", signal.SIGQUIT), ("kill", signal.SIGTERM),
+                      ("kill", signal.SIGHUP))
 
     def end_by(self, how, sig):
         """Delivers `sig` as `how` says; returns the exit status."""
         if how == "ctrl-c":
             self.send(b"\x03")
+        elif how == "ctrl-\\":
+            self.send(b"\x1c")
         else:
             self.proc.send_signal(sig)
         return self.wait()
@@ -371,6 +376,45 @@ class Terminal:
                 os.close(fd)
             except OSError:
                 pass
+
+
+RECORDED = re.compile(r"Recorded (\d+) frames \(([\d.]+) s\) to (.+)\n")
+
+
+def read_wav(path):
+    """(frames, channels, rate, sample width, the left channel's samples), as
+    Python's wave module reads the file."""
+    import wave
+    with wave.open(path) as w:
+        data = w.readframes(w.getnframes())
+        left = memoryview(data).cast("h")[::2]
+        return w.getnframes(), w.getnchannels(), w.getframerate(), w.getsampwidth(), bytes(left)
+
+
+def unmatched_cycles(captured, left, cycles):
+    """The capture's cycles [(frame, time)] that are not where they belong in
+    the recording `left` (bytes of 16-bit samples), aligned on the capture's
+    first sample. When the server gives up waiting for a program, the tests'
+    client records what the port still held, and the program's stream goes
+    on a cycle later: the alignment then moves by that cycle, and the cycle
+    where it moved counts as unmatched too."""
+    at = left.find(captured[:4096].tobytes())
+    assert at >= 0 and at % 2 == 0, "the capture's start is not in the recording"
+    offset = at // 2
+    recorded = memoryview(left).cast("h")
+    ends = [frame for frame, _ in cycles[1:]] + [len(captured)]
+    unmatched = []
+    for (frame, when), end in zip(cycles, ends):
+        chunk = captured[frame:end].tobytes()
+        if chunk == recorded[offset + frame:offset + end].tobytes():
+            continue
+        unmatched.append((frame, when))
+        n = end - frame
+        for shift in sorted(range(-4 * n, 4 * n + 1), key=abs):  # the nearest place it is found
+            if recorded[offset + shift + frame:offset + shift + end].tobytes() == chunk:
+                offset += shift
+                break
+    return unmatched
 
 
 class Burner:

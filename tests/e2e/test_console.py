@@ -51,6 +51,31 @@ class ConsoleKeyboard(unittest.TestCase):
         t.send(b"\x1b")
         self.assertEqual(t.wait(), 0)
 
+    def test_a_sequence_cut_up_by_a_slow_link_is_never_escape(self):
+        # Each sequence in pieces, the pause between them (seconds) in the middle.
+        cases = [(b"\x1b", 0.02, b"[A"), (b"\x1b", 0.08, b"[D"), (b"\x1b[", 0.05, b"A"), (b"\x1bO", 0.08, b"P"),
+                 (b"\x1b[1", 0.04, b"5~"), (b"\x1b", 0.06, b"x")]
+        for first, pause, rest in cases:
+            with self.subTest(sequence=first + rest, pause=pause):
+                for attempt in range(5):
+                    t = self.start()
+                    sent = time.monotonic()  # before the first piece: the gap measured is never short
+                    t.send(first)
+                    time.sleep(pause)
+                    t.send(rest)
+                    if time.monotonic() - sent < 0.095:
+                        break
+                    t.close()  # this test's own process was held up: not the pause asked for, again
+                else:
+                    self.skipTest("the machine never let the pieces go out within 95 ms")
+                t.expect("key 0\n")
+                self.assertIsNone(t.proc.poll())
+                self.assertNotIn("escape", t.text())
+                t.send(b"\x1b")  # alone, it still quits
+                self.assertEqual(t.wait(), 0)
+                self.assertIn("escape\n", t.text())
+                t.close()
+
     def test_ending_signals_restore_the_terminal(self):
         for how, sig in Terminal.ENDING_SIGNALS:
             with self.subTest(how=how, sig=sig):

@@ -50,6 +50,19 @@ class MidiOnJack(unittest.TestCase):
             t.send(b"\x1b")
             self.assertEqual(t.wait(), 0)
 
+    def test_a_status_byte_ends_a_system_exclusive_message_left_open(self):
+        with Jackd() as jack, tempfile.NamedTemporaryFile(suffix=".raw") as raw:
+            t = play_on_jack(self, jack)
+            # F0 with no F7, then a note and controller 7 (OSC1 amplitude 0.41) as events of their own.
+            r = subprocess.run([MIDI_PROBE, JACK_PORT, "synthscope", "1.5", raw.name, ":F0010203@0.2", "72@0.5",
+                                ":B00729@0.8"], env=jack.env, capture_output=True, text=True, timeout=60)
+            self.assertEqual(r.returncode, 0, r.stderr)
+            self.assertEqual(r.stdout.count(" at -1"), 0, r.stdout)  # every event went out
+            pos = t.expect("Note [61] -> [")
+            t.expect("Ampl [0.410]", start=pos)
+            t.send(b"\x1b")
+            self.assertEqual(t.wait(), 0)
+
     def test_no_midi_leaves_jack_alone(self):
         with Jackd() as jack:
             t = play_on_jack(self, jack, "--midi", "none")

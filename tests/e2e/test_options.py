@@ -1,55 +1,16 @@
 """synthscope's command line as a user types it: straight to playing
 without the menus, the list of outputs, the help (the same as the README's),
-mistakes, and recording what plays, ended every way a user ends it."""
+mistakes, and recording what plays (test_recording.py ends it every way)."""
 
 import os
 import re
-import signal
 import subprocess
 import tempfile
 import time
 import unittest
-import wave
 
-from harness import HELP, OUTPUT_MENU, RATE, SEPARATOR, SOURCE, SYNTHSCOPE, Jackd, Recording, Terminal, Xvfb, main
-from xclient import close_window
-
-RECORDED = re.compile(r"Recorded (\d+) frames \(([\d.]+) s\) to (.+)\n")
-
-
-def read_wav(path):
-    """(frames, channels, rate, sample width, the left channel's samples)."""
-    with wave.open(path) as w:
-        data = w.readframes(w.getnframes())
-        left = memoryview(data).cast("h")[::2]
-        return w.getnframes(), w.getnchannels(), w.getframerate(), w.getsampwidth(), bytes(left)
-
-
-def unmatched_cycles(captured, left, cycles):
-    """The capture's cycles [(frame, time)] that are not where they belong in
-    the recording `left` (bytes of 16-bit samples), aligned on the capture's
-    first sample. When the server gives up waiting for a program, the tests'
-    client records what the port still held, and the program's stream goes
-    on a cycle later: the alignment then moves by that cycle, and the cycle
-    where it moved counts as unmatched too."""
-    at = left.find(captured[:4096].tobytes())
-    assert at >= 0 and at % 2 == 0, "the capture's start is not in the recording"
-    offset = at // 2
-    recorded = memoryview(left).cast("h")
-    ends = [frame for frame, _ in cycles[1:]] + [len(captured)]
-    unmatched = []
-    for (frame, when), end in zip(cycles, ends):
-        chunk = captured[frame:end].tobytes()
-        if chunk == recorded[offset + frame:offset + end].tobytes():
-            continue
-        unmatched.append((frame, when))
-        n = end - frame
-        for shift in sorted(range(-4 * n, 4 * n + 1), key=abs):  # the nearest place it is found
-            if recorded[offset + shift + frame:offset + shift + end].tobytes() == chunk:
-                offset += shift
-                break
-    return unmatched
-
+from harness import (HELP, OUTPUT_MENU, RATE, RECORDED, SEPARATOR, SOURCE, SYNTHSCOPE, Jackd, Recording, Terminal, main,
+                     read_wav, unmatched_cycles)
 
 class CommandLine(unittest.TestCase):
     def run_program(self, *args):
@@ -142,81 +103,6 @@ class RecordingOnJack(unittest.TestCase):
             self.assertEqual(jack.own_xruns(since=began), [])
             self.assertEqual(jack.stalls.unexplained([when for _, when in differ], jack.period), [])
             self.assertLess(len(differ), len(report["cycles"]) // 10)
-
-
-class WaysOut(unittest.TestCase):
-    """Every way out leaves a complete WAV file, SIGKILL aside."""
-
-    def setUp(self):
-        self.dir = tempfile.TemporaryDirectory()
-        self.addCleanup(self.dir.cleanup)
-        self.path = os.path.join(self.dir.name, "take.wav")
-
-    def check_file(self, t, played):
-        frames, channels, rate, width, _ = read_wav(self.path)
-        self.assertEqual((channels, rate, width), (2, RATE, 2))
-        if played:
-            announced = RECORDED.search(t.text())
-            self.assertIsNotNone(announced, t.text())
-            self.assertEqual(frames, int(announced.group(1)))
-            self.assertGreater(frames, RATE // 4)
-        else:
-            self.assertEqual(frames, 0)
-
-    def playing(self, env, ways=("1",)):
-        t = Terminal([SYNTHSCOPE, "--output", "none", "--record", self.path], env=env)
-        self.addCleanup(t.close)
-        t.expect("1 - No sound\n")
-        t.send(ways[0])
-        t.expect(HELP)
-        time.sleep(0.5)
-        return t
-
-    def test_escape_signals_and_a_closed_window(self):
-        with Xvfb() as x:
-            env = dict(os.environ, DISPLAY=x.display)
-            env.pop("SDL_VIDEODRIVER", None)
-            ways = [("escape", 0), ("window", 0)] + [(how, -sig) for how, sig in Terminal.ENDING_SIGNALS]
-            for how, status in ways:
-                with self.subTest(how=how, sig=-status):
-                    t = self.playing(env)
-                    if how == "escape":
-                        t.send(b"\x1b")
-                        rc = t.wait()
-                    elif how == "window":
-                        close_window(x.display, "synthscope")
-                        rc = t.wait()
-                    else:
-                        rc = t.end_by(how, -status)
-                    self.assertEqual(rc, status)
-                    self.assertEqual(t.stty(), t.before)
-                    self.check_file(t, played=True)
-                    t.close()
-
-    def test_end_of_piped_input(self):
-        t = Terminal.piped([SYNTHSCOPE, "--output", "none", "--driver", "1", "--record", self.path], b"wa",
-                           env=dict(os.environ, DISPLAY=""))
-        self.addCleanup(t.close)
-        self.assertEqual(t.wait(), 0)
-        self.assertIn("Note [62]", t.text())
-        frames, _, _, _, _ = read_wav(self.path)
-        announced = RECORDED.search(t.text())
-        self.assertIsNotNone(announced, t.text())
-        self.assertEqual(frames, int(announced.group(1)))
-
-    def test_leaving_in_a_menu_leaves_an_empty_recording(self):
-        for how in ("escape", "ctrl-c"):
-            with self.subTest(how=how):
-                t = Terminal([SYNTHSCOPE, "--record", self.path], env=dict(os.environ, DISPLAY=""))
-                t.expect(OUTPUT_MENU)
-                if how == "escape":
-                    t.send(b"\x1b")
-                    self.assertEqual(t.wait(), 0)
-                else:
-                    self.assertEqual(t.end_by(how, signal.SIGINT), -signal.SIGINT)
-                self.assertEqual(t.stty(), t.before)
-                self.check_file(t, played=False)
-                t.close()
 
 
 if __name__ == "__main__":

@@ -2,10 +2,12 @@
 with none, the menus, the help, the read-outs and every way out."""
 
 import os
+import subprocess
+import tempfile
 import time
 import unittest
 
-from harness import (HELP, OUTPUT_MENU, SEPARATOR, START_LFO, SYNTHSCOPE, Terminal, Xvfb, main)
+from harness import (HELP, OUTPUT_MENU, SEPARATOR, START_LFO, SYNTHSCOPE, Jackd, Terminal, Xvfb, main)
 
 NOSOUND_MENU = (SEPARATOR + "NoSound Driver list\n" + SEPARATOR + "1 - No sound\n" + SEPARATOR +
                 "Press a corresponding number or ESC to quit\n")
@@ -120,6 +122,46 @@ class Program(unittest.TestCase):
         t.send(b"\x1b")
         self.assertEqual(t.wait(), 0)
         self.assertEqual(t.stty(), t.before)
+
+
+
+class Quiet(unittest.TestCase):
+    """Nothing on standard error from the libraries underneath (RtMidi, ALSA,
+    JACK, PortAudio), whether a JACK server runs or not: with none, each of
+    them used to say it could not reach one."""
+
+    def stderr_of(self, argv, env, keys):
+        with tempfile.TemporaryFile() as errors:
+            t = Terminal([SYNTHSCOPE] + argv, env=env, stderr=errors)
+            self.addCleanup(t.close)
+            for key, after in keys:
+                t.expect(after)
+                t.send(key)
+            self.assertEqual(t.wait(), 0, t.text())
+            errors.seek(0)
+            return errors.read().decode(errors="replace")
+
+    def cases(self, env, output):
+        env = dict(env, DISPLAY="")
+        yield "menus", [], env, [("4", OUTPUT_MENU), ("1", "1 - No sound\n"), ("w", HELP), (b"\x1b", "Note [61]")]
+        for midi in ("alsa", "jack", "none"):
+            yield "--midi " + midi, ["--output"] + output + ["--midi", midi], env, [("w", HELP), (b"\x1b", "Note [61]")]
+        yield "--list", ["--list"], env, []
+
+    def check(self, env, output):
+        for name, argv, case_env, keys in self.cases(env, output):
+            with self.subTest(case=name):
+                self.assertEqual(self.stderr_of(argv, case_env, keys), "")
+
+    def test_without_a_jack_server(self):
+        env = dict(os.environ, JACK_DEFAULT_SERVER="synthscope-test-none-%d" % os.getpid())
+        self.check(env, ["none", "--driver", "1"])
+
+    def test_with_a_jack_server(self):
+        with Jackd() as jack:
+            self.check(jack.env, ["jack", "--driver", "system"])
+            ports = subprocess.run(["jack_lsp"], env=jack.env, capture_output=True, text=True).stdout
+            self.assertNotIn("synthscope", ports)  # every client went away with its program
 
 
 if __name__ == "__main__":

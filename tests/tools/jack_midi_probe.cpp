@@ -2,13 +2,15 @@
 // client and records what that client plays back, on one clock: JACK's
 // frames.
 //
-//   jack_midi_probe MIDI_PORT AUDIO_CLIENT SECONDS OUT.raw NOTE@SECONDS...
+//   jack_midi_probe MIDI_PORT AUDIO_CLIENT SECONDS OUT.raw EVENT@SECONDS...
 //
 // Connects its MIDI output to MIDI_PORT and AUDIO_CLIENT's first output port
 // to its input, records SECONDS of audio as 16-bit samples, and sends each
 // note-on (velocity 100) at the first frame of the cycle in which its time
-// has come. Prints, per note: "sent NOTE at FRAME" (frames from the start of
-// the recording), then "xruns N". The latency of a note comes out in frames.
+// has come. An EVENT is a note number, or ':' and the bytes of one JACK MIDI
+// event in hex (":F0010203", a system-exclusive message left open), sent as
+// they are. Prints, per event: "sent EVENT at FRAME" (frames from the start
+// of the recording), then "xruns N". The latency of a note comes out in frames.
 #include <jack/jack.h>
 #include <jack/midiport.h>
 
@@ -25,7 +27,8 @@
 namespace {
 
 struct Note {
-  int number;
+  std::string name;
+  std::vector<jack_midi_data_t> bytes;
   jack_nframes_t at;  // frames from the start of the recording
   std::atomic<long long> sent{-1};
 };
@@ -50,8 +53,8 @@ int Process(jack_nframes_t n, void*) {
   const size_t start = g_recorded.load();
   for (Note& note : *g_notes) {
     if (note.sent.load() >= 0 || note.at > start + n) continue;
-    const jack_midi_data_t on[3] = {0x90, static_cast<jack_midi_data_t>(note.number), 100};
-    if (jack_midi_event_write(midi, 0, on, 3) == 0) note.sent = static_cast<long long>(start);
+    if (jack_midi_event_write(midi, 0, note.bytes.data(), note.bytes.size()) == 0)
+      note.sent = static_cast<long long>(start);
   }
   const auto* in = static_cast<const float*>(jack_port_get_buffer(g_in, n));
   size_t at = start;
@@ -80,7 +83,7 @@ std::string FirstPort(jack_client_t* client, const std::string& pattern, unsigne
 
 int main(int argc, char** argv) {
   if (argc < 6) {
-    std::fprintf(stderr, "usage: jack_midi_probe MIDI_PORT AUDIO_CLIENT SECONDS OUT.raw NOTE@SECONDS...\n");
+    std::fprintf(stderr, "usage: jack_midi_probe MIDI_PORT AUDIO_CLIENT SECONDS OUT.raw EVENT@SECONDS...\n");
     return 2;
   }
   jack_client_t* client = jack_client_open("midi-probe", JackNoStartServer, nullptr);
@@ -92,8 +95,14 @@ int main(int argc, char** argv) {
   std::vector<Note> notes(static_cast<size_t>(argc - 5));
   for (int i = 5; i < argc; ++i) {
     Note& note = notes[static_cast<size_t>(i - 5)];
-    note.number = std::atoi(argv[i]);
     const char* at = std::strchr(argv[i], '@');
+    note.name.assign(argv[i], at ? static_cast<size_t>(at - argv[i]) : std::strlen(argv[i]));
+    if (note.name.size() > 1 && note.name[0] == ':') {
+      for (size_t k = 1; k + 1 < note.name.size(); k += 2)
+        note.bytes.push_back(static_cast<jack_midi_data_t>(std::stoi(note.name.substr(k, 2), nullptr, 16)));
+    } else {
+      note.bytes = {0x90, static_cast<jack_midi_data_t>(std::atoi(note.name.c_str())), 100};
+    }
     note.at = static_cast<jack_nframes_t>((at ? std::atof(at + 1) : 0.0) * rate);
   }
   g_notes = &notes;
@@ -122,7 +131,7 @@ int main(int argc, char** argv) {
   if (!out) return 1;
   std::fwrite(g_samples.data(), sizeof(short), g_recorded.load(), out);
   std::fclose(out);
-  for (const Note& note : notes) std::printf("sent %d at %lld\n", note.number, note.sent.load());
+  for (const Note& note : notes) std::printf("sent %s at %lld\n", note.name.c_str(), note.sent.load());
   std::printf("xruns %d\n", g_xruns.load());
   return 0;
 }

@@ -53,6 +53,8 @@ TEST(MidiParser, BytesIntoMessages) {
       {"a truncated message is dropped", {0x90, 72, 0xB0, 7, 100}, {"cc 7 100"}},
       {"system exclusive is skipped", {0xF0, 0x7E, 0x90, 1, 0xF7, 0x90, 61, 1}, {"on 61 1"}},
       {"an exclusive ends running status", {0x90, 60, 1, 0xF0, 1, 2, 0xF7, 62, 1}, {"on 60 1"}},
+      {"a status byte ends an exclusive left open", {0xF0, 1, 2, 3, 0x90, 69, 100, 70, 1}, {"on 69 100", "on 70 1"}},
+      {"a controller after an exclusive left open", {0xF0, 1, 2, 3, 0xB0, 7, 42}, {"cc 7 42"}},
       {"song position and its data", {0xF2, 1, 2, 0x90, 60, 1}, {"on 60 1"}},
       {"nothing", {}, {}},
   };
@@ -101,6 +103,7 @@ TEST(MidiControl, MessagesActAsKeys) {
   };
   for (const Case& c : cases) {
     synth::SynthState s;
+    EXPECT_EQ(app::MayChangeSomething(c.message), c.acts) << c.name;
     EXPECT_EQ(app::ApplyMidi(s, c.message), c.acts) << c.name;
     EXPECT_EQ(s.Note, c.note) << c.name;
     EXPECT_EQ(s.OSC1.Wave, c.osc1_wave) << c.name;

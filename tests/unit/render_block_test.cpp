@@ -14,12 +14,14 @@ namespace {
 
 using audio::ToSample;
 
-TEST(SampleConversion, TruncatesAndKeepsTheLow16Bits) {
+TEST(SampleConversion, TruncatesTowardZeroAndClipsAtTheSixteenBitEdges) {
   const float inf = std::numeric_limits<float>::infinity();
   const std::pair<float, int> table[] = {
-      {1.0f, 10000},     {-1.0f, -10000},    {0.99999f, 9999},     {-0.00001f, 0},     {3.5f, -30536}, {-3.5f, 30536},
-      {214748.3648f, 0}, {300000.0f, 24064}, {-300000.0f, -24064}, {500000.0f, -3584}, {1e10f, 0},     {3e34f, 0},
-      {inf, 0},          {-inf, 0},          {std::nanf(""), 0},
+      {1.0f, 10000},        {-1.0f, -10000},     {0.99999f, 9999},   {-0.00001f, 0},  {3.27665f, 32766},
+      {3.2767f, 32767},     {3.27679f, 32767},   {3.2768f, 32767},   {3.5f, 32767},   {-3.2767f, -32767},
+      {-3.2768f, -32768},   {-3.27689f, -32768}, {-3.2769f, -32768}, {-3.5f, -32768}, {300000.0f, 32767},
+      {-300000.0f, -32768}, {3e34f, 32767},      {-3e34f, -32768},   {inf, 32767},    {-inf, -32768},
+      {std::nanf(""), 0},
   };
   for (const auto& [v, sample] : table) EXPECT_EQ(ToSample(v), sample) << v;
 }

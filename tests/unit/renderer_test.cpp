@@ -1,7 +1,10 @@
 // synthscope-render, run as a user runs it: the samples of known scripts
-// against stored digests, the picture, and bad usage.
+// against stored digests, the picture, bad usage, the kinds of file it
+// writes to, and the ways out that leave nothing behind.
 #include <SDL/SDL.h>
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <sndfile.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -13,10 +16,12 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <set>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "scope/canvas.h"
@@ -195,6 +200,117 @@ TEST_F(Renderer, UnwritableTargetLeavesNothingBehind) {
     EXPECT_EQ(Run({Path("ro/out.wav"), ":10"}), 2);
     EXPECT_TRUE(fs::is_empty(dir_ / "ro"));
     chmod((dir_ / "ro").c_str(), 0700);
+  }
+}
+
+// The frames a WAV file holds, as libsndfile reads it; -1 when unreadable.
+long long FramesIn(const std::string& path) {
+  SF_INFO info{};
+  SNDFILE* f = sf_open(path.c_str(), SFM_READ, &info);
+  if (!f) return -1;
+  sf_close(f);
+  return info.frames;
+}
+
+// What the user names is what is written: the file behind a symbolic link
+// (the link stays), every name of a hard-linked file, a FIFO's reader.
+TEST_F(Renderer, WritesThroughToWhatTheNameStandsFor) {
+  struct Case {
+    const char* name;
+    std::function<void()> make;  // sets up "out.wav" (and what it stands for)
+    const char* read_back;       // where the take is then found
+    bool link;                   // "out.wav" is still a symbolic link after
+  };
+  const auto stale = [this](const char* name) { std::ofstream(Path(name)) << "an older take"; };
+  const Case cases[] = {
+      {"a new file", [] {}, "out.wav", false},
+      {"a regular file", [&] { stale("out.wav"); }, "out.wav", false},
+      {"a symbolic link",
+       [&] {
+         stale("real.wav");
+         fs::create_symlink("real.wav", dir_ / "out.wav");
+       },
+       "real.wav", true},
+      {"a link to a link",
+       [&] {
+         stale("real.wav");
+         fs::create_symlink("real.wav", dir_ / "middle.wav");
+         fs::create_symlink(dir_ / "middle.wav", dir_ / "out.wav");
+       },
+       "real.wav", true},
+      {"a dangling link", [&] { fs::create_symlink("new.wav", dir_ / "out.wav"); }, "new.wav", true},
+      {"a hard link",
+       [&] {
+         stale("other.wav");
+         fs::create_hard_link(dir_ / "other.wav", dir_ / "out.wav");
+       },
+       "other.wav", false},
+  };
+  for (const Case& c : cases) {
+    fs::remove_all(dir_);
+    fs::create_directories(dir_);
+    c.make();
+    const auto before = Files();
+    std::string err;
+    EXPECT_EQ(Run({Path("out.wav"), ":4410"}, &err), 0) << c.name << ": " << err;
+    EXPECT_EQ(FramesIn(Path(c.read_back)), 4410) << c.name;
+    EXPECT_EQ(FramesIn(Path("out.wav")), 4410) << c.name;
+    auto after = Files(), expected = before;
+    if (std::find(expected.begin(), expected.end(), c.read_back) == expected.end()) expected.push_back(c.read_back);
+    if (std::find(expected.begin(), expected.end(), "out.wav") == expected.end()) expected.push_back("out.wav");
+    std::sort(after.begin(), after.end());
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(after, expected) << c.name;  // no temporary file left, no link replaced by a file
+    EXPECT_EQ(fs::is_symlink(dir_ / "out.wav"), c.link) << c.name;
+    EXPECT_TRUE(fs::equivalent(dir_ / "out.wav", dir_ / c.read_back)) << c.name;  // a hard link stays one
+  }
+}
+
+TEST_F(Renderer, WritesADeviceOrAFifoThroughAndRefusesAFolder) {
+  EXPECT_EQ(Run({"/dev/null", ":4410"}), 0);
+  std::string err;
+  EXPECT_EQ(Run({"/dev/full", ":4410"}, &err), 2);
+  EXPECT_EQ(err, "synthscope-render: cannot write /dev/full: No space left on device\n");
+
+  ASSERT_EQ(mkfifo(Path("out.wav").c_str(), 0600), 0);
+  std::string received;
+  std::thread reader([&] {
+    std::ifstream in(Path("out.wav"), std::ios::binary);
+    received.assign(std::istreambuf_iterator<char>(in), {});
+  });
+  EXPECT_EQ(Run({Path("out.wav"), ":4410"}), 0);
+  reader.join();
+  EXPECT_EQ(received.size(), 44u + 4410u * 4u);  // the whole file, header first
+  EXPECT_EQ(received.compare(0, 4, "RIFF"), 0);
+  EXPECT_TRUE(fs::is_fifo(dir_ / "out.wav"));
+
+  fs::create_directories(dir_ / "folder.wav");
+  EXPECT_EQ(Run({Path("folder.wav"), ":10"}, &err), 2);
+  EXPECT_EQ(err, "synthscope-render: cannot write " + Path("folder.wav") + ": Is a directory\n");
+  EXPECT_EQ(Files().size(), 2u);  // the FIFO and the folder, nothing else
+}
+
+// Ended by a signal while it renders, it leaves neither the file nor its
+// temporary file, and ends by that signal.
+TEST_F(Renderer, AnEndingSignalLeavesNothingBehind) {
+  for (int sig : {SIGINT, SIGTERM, SIGHUP, SIGQUIT}) {
+    const pid_t pid = fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+      const int null = open("/dev/null", O_WRONLY);
+      dup2(null, STDOUT_FILENO);
+      execl(SYNTHSCOPE_RENDER, SYNTHSCOPE_RENDER, Path("out.wav").c_str(), ":400000000", nullptr);
+      _exit(127);
+    }
+    // Until the temporary file is there and growing (a generous limit for a loaded machine).
+    for (int i = 0; i < 3000 && !(Files().size() == 1 && fs::file_size(dir_ / Files()[0]) > 44); ++i)
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    EXPECT_EQ(Files().size(), 1u);
+    kill(pid, sig);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == sig) << sig << " " << status;
+    EXPECT_TRUE(Files().empty()) << sig << ": " << ::testing::PrintToString(Files());
   }
 }
 

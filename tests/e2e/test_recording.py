@@ -1,0 +1,292 @@
+"""--record ended every way a program can end, on a JACK server whose every
+cycle a client of the tests' own records: each take is read back with
+Python's wave module and with libsndfile, and holds all the sound that
+reached the server (the clean endings), or all but at most its last half
+second (kill -9, and a second signal, which ends it at once). Then a disk
+that fills up, and the menus, which leave an earlier take alone. The
+seconds played and kept by each ending are printed."""
+
+import ctypes
+import os
+import re
+import select
+import signal
+import subprocess
+import tempfile
+import time
+import unittest
+
+from harness import (HELP, OUTPUT_MENU, RATE, RECORDED, SYNTHSCOPE, Jackd, Recording, Terminal, Xvfb, main,
+                     read_wav, unmatched_cycles, wait_for)
+from xclient import close_window
+
+
+class SfInfo(ctypes.Structure):
+    _fields_ = [("frames", ctypes.c_int64), ("samplerate", ctypes.c_int), ("channels", ctypes.c_int),
+                ("format", ctypes.c_int), ("sections", ctypes.c_int), ("seekable", ctypes.c_int)]
+
+
+def sndfile_frames(path):
+    """(frames, channels, rate) as libsndfile reads the file; None when it cannot."""
+    lib = ctypes.CDLL("libsndfile.so.1")
+    lib.sf_open.restype = ctypes.c_void_p
+    lib.sf_open.argtypes = [ctypes.c_char_p, ctypes.c_int, ctypes.POINTER(SfInfo)]
+    lib.sf_close.argtypes = [ctypes.c_void_p]
+    info = SfInfo()
+    handle = lib.sf_open(path.encode(), 0x10, ctypes.byref(info))  # SFM_READ
+    if not handle:
+        return None
+    lib.sf_close(handle)
+    return info.frames, info.channels, info.samplerate
+
+
+class Take:
+    """synthscope recording to `path` on `jack`'s system driver, as the ending
+    needs it started: under `prefix` (timeout, a shell with a size limit),
+    keys from a pipe that stays open (`keys`), its output into a pipe the
+    test reads (`out`), on `display` or with no window."""
+
+    def __init__(self, test, jack, path, display=None, prefix=(), keys_pipe=False, output_pipe=False,
+                 output=("jack", "system")):
+        env = dict(jack.env if jack else os.environ)
+        env.pop("DISPLAY", None)
+        env.pop("SDL_VIDEODRIVER", None)
+        if display:
+            env["DISPLAY"] = display
+        self.display = display
+        stdin = stdout = None
+        self.keys = self.out = None
+        if keys_pipe:
+            stdin, self.keys = os.pipe()
+        if output_pipe:
+            self.out, stdout = os.pipe()
+        argv = list(prefix) + [SYNTHSCOPE, "--output", output[0], "--driver", output[1], "--record", path]
+        self.t = Terminal(argv, env=env, stdin=stdin, stdout=stdout)
+        for fd in (stdin, stdout):
+            if fd is not None:
+                os.close(fd)
+        test.addCleanup(self.close)
+        if output_pipe:
+            self.read_output_until(HELP)
+        else:
+            self.t.expect(HELP)
+        self.started = time.monotonic()  # the stream starts right after the help
+
+    def read_output_until(self, needle, timeout=20):
+        seen = b""
+        deadline = time.monotonic() + timeout
+        while needle.encode() not in seen:
+            assert time.monotonic() < deadline, "%r not seen on the output pipe: %r" % (needle, seen)
+            if select.select([self.out], [], [], 0.1)[0]:
+                seen += os.read(self.out, 65536)
+
+    def ended(self):
+        """When the program ended (it is polled for)."""
+        wait_for(lambda: self.t.proc.poll() is not None, 30, "the program to end")
+        return time.monotonic()
+
+    def close(self):
+        for fd in (self.keys, self.out):
+            if fd is not None:
+                try:
+                    os.close(fd)
+                except OSError:
+                    pass
+        self.keys = self.out = None
+        self.t.close()
+
+
+def by_signal(sig, times=1):
+    """`sig` sent `times` times at once, as kill(1) does with the pid given twice."""
+    def end(take, jack):
+        subprocess.run(["/bin/kill", "-s", str(int(sig))] + [str(take.t.proc.pid)] * times, check=True)
+        return take.ended()
+    return end
+
+
+def by_keys(keys):
+    def end(take, jack):
+        take.t.send(keys)
+        return take.ended()
+    return end
+
+
+def by_end_of_input(take, jack):
+    os.close(take.keys)
+    take.keys = None
+    return take.ended()
+
+
+def by_timeout(take, jack):
+    return take.ended()  # timeout sends SIGTERM to the program, then to its whole group
+
+
+def by_lost_output(take, jack):
+    os.close(take.out)
+    take.out = None
+    take.t.send("w")  # a read-out that can no longer be written
+    return take.ended()
+
+
+def by_closed_window(take, jack):
+    close_window(take.display, "synthscope")
+    return take.ended()
+
+
+def by_server_gone(take, jack):
+    jack.proc.kill()
+    return take.ended()
+
+
+# name, how it is started (Take's options), how it is ended, the status, and
+# what the file holds: "all" of the sound, or all but the "last half second".
+ENDINGS = [
+    ("ESC", {}, by_keys(b"\x1b"), 0, "all"),
+    ("end of input", {"keys_pipe": True}, by_end_of_input, 0, "all"),
+    ("window closed", {"window": True}, by_closed_window, 0, "all"),
+    ("Ctrl+C", {}, by_keys(b"\x03"), -signal.SIGINT, "all"),
+    ("SIGTERM", {}, by_signal(signal.SIGTERM), -signal.SIGTERM, "all"),
+    ("SIGHUP", {}, by_signal(signal.SIGHUP), -signal.SIGHUP, "all"),
+    ("SIGQUIT (Ctrl+\\)", {}, by_keys(b"\x1c"), -signal.SIGQUIT, "all"),
+    ("SIGPIPE (output closed)", {"output_pipe": True}, by_lost_output, 0, "all"),
+    ("output lost (server killed)", {}, by_server_gone, 1, "all"),
+    ("double SIGTERM", {}, by_signal(signal.SIGTERM, times=2), -signal.SIGTERM, "last half second"),
+    ("timeout 10", {"prefix": ("timeout", "10"), "keys_pipe": True}, by_timeout, 124, "last half second"),
+    ("kill -9", {}, by_signal(signal.SIGKILL), -signal.SIGKILL, "last half second"),
+]
+
+MEASURED = []  # (ending, seconds played, seconds readable)
+
+
+class Endings(unittest.TestCase):
+    @classmethod
+    def setUpClass(cls):
+        cls.xvfb = Xvfb().__enter__()
+
+    @classmethod
+    def tearDownClass(cls):
+        cls.xvfb.__exit__(None, None, None)
+        print("\n%-28s %14s %16s" % ("ending", "seconds played", "seconds readable"))
+        for name, played, kept in MEASURED:
+            print("%-28s %14.2f %16.2f" % (name, played, kept))
+
+    def test_every_ending_leaves_a_readable_take_of_what_played(self):
+        for name, how, end, status, holds in ENDINGS:
+            with self.subTest(ending=name), Jackd() as jack, tempfile.TemporaryDirectory() as d:
+                path = os.path.join(d, "take.wav")
+                options = dict(how)
+                window = options.pop("window", False)
+                take = Take(self, jack, path, display=self.xvfb.display if window else None, **options)
+                captured, report = Recording(jack, 2.0).finish()
+                ended = end(take, jack)
+                self.assertEqual(take.t.wait(), status, take.t.text())
+                if status != -signal.SIGKILL:  # the one ending that leaves the terminal as it was
+                    self.assertEqual(take.t.stty(), take.t.before)
+                frames, channels, rate, width, left = read_wav(path)
+                self.assertEqual((channels, rate, width), (2, RATE, 2))
+                self.assertEqual(sndfile_frames(path), (frames, 2, RATE))
+                announced = RECORDED.search(take.t.text())
+                if holds == "all" and announced:
+                    self.assertEqual(frames, int(announced.group(1)))
+                played = int(announced.group(1)) / RATE if announced else ended - take.started
+                MEASURED.append((name, played, frames / RATE))
+
+                # What reached the server is in the file, sample for sample, but
+                # for cycles the server gave up waiting for on a machine that
+                # stood still; the abrupt endings may lack the last half second.
+                cycles = report["cycles"]
+                if holds != "all":
+                    cut = len(captured) - RATE // 2
+                    captured, cycles = captured[:cut], [c for c in cycles if c[0] < cut]
+                self.assertGreater(len(captured), RATE)
+                differ = unmatched_cycles(captured, left, cycles)
+                self.assertEqual(jack.stalls.unexplained([when for _, when in differ], jack.period), [])
+                self.assertLess(len(differ), len(cycles) // 10)
+                take.close()
+
+    def test_a_size_limit_is_a_failed_write_said_at_once(self):
+        # On the silent output: JACK's client library cannot make its shared
+        # memory under such a limit.
+        limit_blocks = 400  # bash counts ulimit -f in 1024-byte blocks
+        with tempfile.TemporaryDirectory() as d:
+            path = os.path.join(d, "take.wav")
+            take = Take(self, None, path, prefix=("bash", "-c", 'ulimit -f %d && exec "$@"' % limit_blocks, "bash"),
+                        output=("none", "1"))
+            pos = take.t.expect("synthscope: recording to %s failed: File too large (" % path, timeout=30)
+            self.assertIsNone(take.t.proc.poll())  # said while it plays on
+            take.t.expect(" s kept; the sound plays on)\n", start=pos)
+            failed = time.monotonic()
+            take.t.send("w")
+            take.t.expect("Note [61]", start=pos)
+            take.t.send(b"\x1b")
+            ended = take.ended()
+            self.assertEqual(take.t.wait(), 1)
+            self.assertNotIn("Recorded ", take.t.text())
+            frames, _, _, _, _ = read_wav(path)
+            self.assertEqual(frames, (limit_blocks * 1024 - 80) // 4)
+            self.assertEqual(sndfile_frames(path), (frames, 2, RATE))
+            MEASURED.append(("SIGXFSZ (ulimit -f 400)", ended - take.started, frames / RATE))
+            print("the size limit was reached %.2f s into the take" % (failed - take.started))
+
+
+class FullDisk(unittest.TestCase):
+    def test_a_full_disk_is_said_at_once_and_the_take_is_readable(self):
+        d = tempfile.mkdtemp()
+        self.addCleanup(os.rmdir, d)
+        if subprocess.run(["mount", "-t", "tmpfs", "-o", "size=200k", "tmpfs", d], capture_output=True).returncode:
+            self.skipTest("mounting a small tmpfs needs root")
+        self.addCleanup(subprocess.run, ["umount", d], check=True)
+        path = os.path.join(d, "take.wav")
+        with tempfile.TemporaryFile() as errors:
+            t = Terminal([SYNTHSCOPE, "--output", "none", "--driver", "1", "--record", path],
+                         env=dict(os.environ, DISPLAY=""), stderr=errors)
+            self.addCleanup(t.close)
+            t.expect(HELP)
+            started = time.monotonic()
+
+            def said():
+                errors.seek(0)
+                return errors.read().decode()
+            wait_for(lambda: said() != "", 30, "the failure to be said")
+            self.assertIsNone(t.proc.poll())  # at once, while it plays on
+            failed = time.monotonic()
+            wait_for(lambda: said().endswith("\n"), 10, "the whole line")
+            self.assertRegex(said(), r"^synthscope: recording to %s failed: No space left on device "
+                                     r"\(\d+\.\d\d s kept; the sound plays on\)\n$" % re.escape(path))
+            t.send(b"\x1b")
+            self.assertEqual(t.wait(), 1)
+            self.assertEqual(said().count("\n"), 1)
+            frames, channels, rate, width, _ = read_wav(path)
+            self.assertGreater(frames, RATE // 2)
+            self.assertEqual(sndfile_frames(path), (frames, 2, RATE))
+            self.assertIn("(%.2f s kept;" % (frames / RATE), said())
+        print("full 200 KiB tmpfs: failed %.2f s into the take, %.2f s kept" % (failed - started, frames / RATE))
+
+
+class Menus(unittest.TestCase):
+    def test_leaving_in_a_menu_leaves_an_earlier_take_alone(self):
+        for earlier in (b"RIFF an earlier take", None):
+            for how in ("escape", "ctrl-c"):
+                with self.subTest(how=how, earlier=earlier is not None), tempfile.TemporaryDirectory() as d:
+                    path = os.path.join(d, "take.wav")
+                    if earlier:
+                        with open(path, "wb") as f:
+                            f.write(earlier)
+                    t = Terminal([SYNTHSCOPE, "--record", path], env=dict(os.environ, DISPLAY=""))
+                    self.addCleanup(t.close)
+                    t.expect(OUTPUT_MENU)
+                    if how == "escape":
+                        t.send(b"\x1b")
+                        self.assertEqual(t.wait(), 0)
+                    else:
+                        self.assertEqual(t.end_by(how, signal.SIGINT), -signal.SIGINT)
+                    self.assertEqual(t.stty(), t.before)
+                    self.assertEqual(os.listdir(d), ["take.wav"] if earlier else [])
+                    if earlier:
+                        with open(path, "rb") as f:
+                            self.assertEqual(f.read(), earlier)
+                    t.close()
+
+
+if __name__ == "__main__":
+    main()
