@@ -6,13 +6,15 @@
 source "$(dirname "$0")/scripts/setup.sh"
 install_missing "${BUILD_PACKAGES[@]}" "${TEST_PACKAGES[@]}"
 command -v jack_wait >/dev/null || install_missing "jack-example-tools?"
-build build
-build build-asan -- -DSYNTHSCOPE_SANITIZE=address -DSYNTHSCOPE_E2E=OFF
-build build-tsan unit_tests -- -DSYNTHSCOPE_SANITIZE=thread -DSYNTHSCOPE_E2E=OFF
+build build -- -DSYNTHSCOPE_TESTS=ON
+build build-asan -- -DSYNTHSCOPE_TESTS=ON -DSYNTHSCOPE_SANITIZE=address -DSYNTHSCOPE_E2E=OFF
+build build-tsan unit_tests -- -DSYNTHSCOPE_TESTS=ON -DSYNTHSCOPE_SANITIZE=thread -DSYNTHSCOPE_E2E=OFF
 
-echo "== ThreadSanitizer: keys, blocks and pictures on three threads; the recording's ring with a slow writer and its file read while written; a MIDI flood while draining"
-TSAN_OPTIONS="halt_on_error=1 exitcode=66" "$ROOT/build-tsan/tests/unit_tests" \
-  --gtest_filter='Stress.KeysBlocksAndPicturesOnFourThreads:RecordRing.SlowWriterOnAnotherThread:MidiQueue.AFloodWhileDrainingEndsAtTheLastValueSent:Recording.TheFileIsReadableWhileTheTakeGoesOn'
+echo "== ThreadSanitizer: keys, blocks, the scope's pass and pictures on four threads; the recording's ring with a slow writer and its file read while written; a MIDI flood while draining"
+tsan() { TSAN_OPTIONS="halt_on_error=1 exitcode=66" "$ROOT/build-tsan/tests/$1" --gtest_filter="$2"; }
+tsan engine_tests 'Stress.KeysBlocksAndPicturesOnFourThreads'
+tsan recording_tests 'RecordRing.SlowWriterOnAnotherThread:Recording.TheFileIsReadableWhileTheTakeGoesOn'
+tsan midi_tests 'MidiQueue.AFloodWhileDrainingEndsAtTheLastValueSent'
 echo "== AddressSanitizer and UndefinedBehaviorSanitizer: unit tests"
 (cd "$ROOT/build-asan" && ASAN_OPTIONS="detect_leaks=1" ctest --output-on-failure -j2 --timeout 600)
 echo "== Unit and end-to-end tests"

@@ -14,81 +14,76 @@
 #include <string>
 #include <vector>
 
-#include "app/control.h"
-#include "app/midi_control.h"
-#include "app/midi_queue.h"
+#include "control/control.h"
+#include "engine/instrument.h"
+#include "control/midi_control.h"
+#include "midi/midi_queue.h"
 #include "app/options.h"
 #include "app/output_list.h"
-#include "app/scope_window.h"
-#include "audio/bounded_call.h"
-#include "audio/fsound.h"
-#include "audio/midi_input.h"
-#include "audio/recorder.h"
-#include "audio/render_block.h"
-#include "audio/select_output.h"
-#include "audio/stream_watch.h"
-#include "audio/wav_file.h"
+#include "window/scope_window.h"
+#include "sound/bounded_call.h"
+#include "sound/fsound.h"
+#include "midi/midi_input.h"
+#include "recording/recorder.h"
+#include "console/select_output.h"
+#include "sound/stream_watch.h"
+#include "recording/wav_file.h"
 #include "console/keyboard.h"
-#include "scope/latest.h"
-#include "scope/pass_input.h"
-#include "scope/pass_thread.h"
-#include "scope/picture_exchange.h"
-#include "synth/start_state.h"
 #include "synth/stream_format.h"
 #include "synth/voice.h"
 
 namespace {
 
-app::ScopeWindow& TheWindow() {
-  static auto* window = new app::ScopeWindow;  // never freed: its thread may be left parked
+window::ScopeWindow& TheWindow() {
+  static auto* window = new window::ScopeWindow;  // never freed: its thread may be left parked
   return *window;
 }
 
 // Finished at exit too (a stream that fails), so the file is complete on
 // every way out. The file itself is created only when the stream starts:
 // leaving in a menu leaves a take already at that name as it was.
-audio::Recorder& TheRecorder() {
-  static audio::Recorder recorder;
+recording::Recorder& TheRecorder() {
+  static recording::Recorder recorder;
   return recorder;
 }
 
 FSOUND_STREAM* g_stream = nullptr;
 
-// The voice's hand-over to the scope's pass, and the pass's own thread.
-scope::Latest<scope::PassInput>& PassInputs() {
-  static auto* inputs = new scope::Latest<scope::PassInput>;  // never freed: the audio thread may outlive main
-  return *inputs;
+// The instrument the program plays: never freed, as the stream's callback
+// may still run when the process ends.
+engine::Instrument& TheInstrument() {
+  static auto* instrument = new engine::Instrument;
+  return *instrument;
 }
-scope::PassThread* g_pass = nullptr;
 
 // MIDI: each back end's thread reads its bytes into messages and queues them
 // for the control loop.
 struct MidiLink {
-  app::MidiParser parser;
-  app::MidiQueue queue;
+  midi::MidiParser parser;
+  midi::MidiQueue queue;
 };
 MidiLink g_midi[2];  // ALSA sequencer, JACK
 
-MidiLink& LinkFor(int backend) { return g_midi[backend == audio::MidiInput::Alsa ? 0 : 1]; }
+MidiLink& LinkFor(int backend) { return g_midi[backend == midi::MidiInput::Alsa ? 0 : 1]; }
 
 void OnMidi(int backend, const std::uint8_t* bytes, std::size_t count, void*) {
   MidiLink& link = LinkFor(backend);
-  link.parser.Feed(bytes, count, [&link](const app::MidiMessage& m) { link.queue.Push(m); });
+  link.parser.Feed(bytes, count, [&link](const midi::MidiMessage& m) { link.queue.Push(m); });
 }
 
-audio::MidiInput& TheMidi() {
-  static auto* midi = new audio::MidiInput;  // never freed: Shutdown closes it
+midi::MidiInput& TheMidi() {
+  static auto* midi = new midi::MidiInput;  // never freed: Shutdown closes it
   return *midi;
 }
 
-audio::StreamWatch& TheWatch() {
-  static auto* watch = new audio::StreamWatch;  // never freed: Shutdown stops it
+sound::StreamWatch& TheWatch() {
+  static auto* watch = new sound::StreamWatch;  // never freed: Shutdown stops it
   return *watch;
 }
 
 // The block callback when recording: what was just played goes to the file too.
 signed char PlayAndRecord(FSOUND_STREAM* stream, void* buffer, int lengthInBytes, void* userData) {
-  const signed char go_on = audio::RenderBlock(stream, buffer, lengthInBytes, userData);
+  const signed char go_on = engine::PlayInstrument(stream, buffer, lengthInBytes, userData);
   if (lengthInBytes >= synth::BytesPerFrame)
     TheRecorder().Push(static_cast<const std::int16_t*>(buffer),
                        static_cast<std::size_t>(lengthInBytes / synth::BytesPerFrame));
@@ -105,8 +100,8 @@ void Shutdown() {
   if (g_stream) FSOUND_Stream_Close(g_stream);
   g_stream = nullptr;
   FSOUND_Close();
-  if (g_pass) g_pass->Stop();
-  audio::Recorder& recorder = TheRecorder();
+  TheInstrument().StopScope();
+  recording::Recorder& recorder = TheRecorder();
   if (recorder.IsOpen() && recorder.Finish()) {  // a failure was said when it happened
     const auto frames = static_cast<unsigned long long>(recorder.FramesPushed());
     std::printf("Recorded %llu frames (%.2f s) to %s\n", frames, static_cast<double>(frames) / synth::SampleRate,
@@ -124,7 +119,7 @@ void Shutdown() {
 [[noreturn]] void End(int status) {
   if (TheRecorder().Failed()) status = 1;
   std::fflush(stdout);
-  if (g_window_left_behind || audio::SoundLibraryLeftBehind()) _exit(status);
+  if (g_window_left_behind || sound::SoundLibraryLeftBehind()) _exit(status);
   std::exit(status);
 }
 
@@ -132,7 +127,7 @@ void Shutdown() {
 // (ErrPlay): the same two lines and status 1, everything closed first.
 [[noreturn]] void StreamFailed(int error) {
   std::printf("Error!\n");
-  std::printf("%s\n", audio::ErrorText(error));
+  std::printf("%s\n", console::ErrorText(error));
   std::fflush(stdout);
   Shutdown();
   console::RestoreTerminal();
@@ -165,18 +160,18 @@ bool OutputLost() { return std::ferror(stdout) != 0; }
 
 // The preset the options make; ends the program (status 2) when --driver
 // names no driver of the chosen output.
-audio::Preset PresetFor(const app::Options& options) {
-  audio::Preset preset;
+console::Preset PresetFor(const app::Options& options) {
+  console::Preset preset;
   preset.output_key = options.output_key;
   if (options.driver.empty()) return preset;
-  FSOUND_SetOutput(audio::OutputForKey(options.output_key));
+  FSOUND_SetOutput(console::OutputForKey(options.output_key));
   std::vector<std::string> names;
   for (int i = 0; i < FSOUND_GetNumDrivers(); ++i) names.push_back(FSOUND_GetDriverName(i));
   std::string error;
   preset.driver = app::FindDriver(options.driver, names, error);
   if (preset.driver < 0) {
     FSOUND_Close();
-    UsageError(error + " for --output " + app::OutputName(options.output_key));
+    UsageError(error + " for --output " + console::OutputName(options.output_key));
   }
   return preset;
 }
@@ -193,33 +188,33 @@ int main(int argc, char** argv) {
     return 0;
   }
   if (options.list) {
-    app::PrintOutputList(audio::TheSoundLibrary(), stdout);
+    app::PrintOutputList(console::TheSoundLibrary(), stdout);
     FSOUND_Close();
     return 0;
   }
   if (!options.record.empty()) {
-    if (!audio::WavFile::CanCreate(options.record, error))
+    if (!recording::WavFile::CanCreate(options.record, error))
       UsageError("cannot record to " + options.record + ": " + error);
     signal(SIGXFSZ, SIG_IGN);               // a file grown past its size limit is a write failure, said as one
     console::DeferEndingSignals(Shutdown);  // a signal ends it in order too, the file complete
   }
-  const audio::Preset preset = PresetFor(options);
+  const console::Preset preset = PresetFor(options);
 
-  synth::SynthState& s = synth::TheSynth();
-  synth::SetStartState(s);
+  engine::Instrument& instrument = TheInstrument();
+  synth::SynthState& s = instrument.Voice();
   console::InstallSignalHandlers();
 
   // Its result is not acted on: if the sound system did not start, the
   // stream below cannot be created and says so.
-  audio::SelectOutput(console::TheTerminal(), audio::TheSoundLibrary(), stdout, preset);
+  console::SelectOutput(console::TheTerminal(), console::TheSoundLibrary(), stdout, preset);
 
   // Nothing is printed about MIDI: a port that cannot be opened is simply not there.
   const int midi = TheMidi().Open(options.midi, OnMidi, nullptr);
 
   // The window belongs to a thread of its own; start-up waits until it is open.
-  app::ScopeWindow& window = TheWindow();
+  window::ScopeWindow& window = TheWindow();
   std::string why;
-  const bool has_window = window.Open(scope::ThePictures(), why);
+  const bool has_window = window.Open(instrument.Pictures(), why);
   console::InstallSignalHandlers();  // SDL takes SIGINT and SIGTERM for itself
 
   std::fflush(stdout);
@@ -232,13 +227,12 @@ int main(int argc, char** argv) {
   if (!has_window) std::printf("No window (%s): running with sound and console only\n", why.c_str());
   std::fflush(stdout);
 
-  // The pass's thread draws for the window and works out the read-out's
-  // effective fields; it is never freed, as the stream's callback may still run.
-  g_pass = new scope::PassThread(PassInputs(), has_window ? &scope::ThePictures() : nullptr, s);
-  auto* renderer = new audio::BlockRenderer(s, &PassInputs());
+  // The scope pass's thread draws for the window and works out the
+  // read-out's effective fields.
+  instrument.StartScope();
   if (!options.record.empty()) TheRecorder().Start(options.record);  // a failure is said, and the sound plays on
-  g_stream = FSOUND_Stream_Create(options.record.empty() ? audio::RenderBlock : PlayAndRecord, synth::StreamBytes,
-                                  synth::StreamMode, synth::SampleRate, renderer);
+  g_stream = FSOUND_Stream_Create(options.record.empty() ? engine::PlayInstrument : PlayAndRecord, synth::StreamBytes,
+                                  sound::StreamMode, synth::SampleRate, &instrument);
   if (!g_stream) StreamFailed(FSOUND_GetError());
   if (FSOUND_Stream_Play(0, g_stream) == -1) StreamFailed(FSOUND_GetError());
   TheWatch().Start(g_stream);
@@ -248,30 +242,30 @@ int main(int argc, char** argv) {
   console::Terminal& keys = console::TheTerminal();
   if (has_window) keys.WakeOn(window.WakeFd());
   keys.WakeOn(TheWatch().WakeFd());
-  for (int backend : {audio::MidiInput::Alsa, audio::MidiInput::Jack})
+  for (int backend : {midi::MidiInput::Alsa, midi::MidiInput::Jack})
     if (midi & backend) keys.WakeOn(LinkFor(backend).queue.WakeFd());
   while (!OutputLost()) {
     const int key = keys.ReadKey();
     if (key == console::Escape) break;
     if (key == console::Wake) {
-      if (TheWatch().Gone()) StreamFailed(audio::ErrPlay);
+      if (TheWatch().Gone()) StreamFailed(sound::ErrPlay);
       const int events = has_window ? window.TakeEvents() : 0;
-      if (events & app::ScopeWindow::DisplayLost) {
+      if (events & window::ScopeWindow::DisplayLost) {
         std::printf("The window is gone (the display went away): playing on with sound and console only\n");
         std::fflush(stdout);
       }
-      if (events & app::ScopeWindow::CloseRequested) break;
+      if (events & window::ScopeWindow::CloseRequested) break;
       for (MidiLink& link : g_midi) {
-        link.queue.Drain([&s](const app::MidiMessage& m) {
-          if (!app::ApplyMidi(s, m)) return;
-          app::PrintReadout(s);
+        link.queue.Drain([&s](const midi::MidiMessage& m) {
+          if (!control::ApplyMidi(s, m)) return;
+          control::PrintReadout(s);
           std::fflush(stdout);
         });
       }
       continue;
     }
-    app::ApplyKey(s, key);
-    app::PrintReadout(s);
+    control::ApplyKey(s, key);
+    control::PrintReadout(s);
     std::fflush(stdout);
   }
 

@@ -17,7 +17,7 @@
 
 namespace app {
 
-inline constexpr int MidiAlsa = 1;  // the same bits as audio::MidiInput's back ends
+inline constexpr int MidiAlsa = 1;  // the same bits as midi::MidiInput's back ends
 inline constexpr int MidiJack = 2;
 
 struct Options {

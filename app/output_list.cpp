@@ -4,11 +4,11 @@
 
 namespace app {
 
-void PrintOutputList(audio::SoundLibrary& library, std::FILE* out) {
+void PrintOutputList(console::SoundLibrary& library, std::FILE* out) {
   for (int key = '1'; key <= '4'; ++key) {
-    library.SetOutput(audio::OutputForKey(key));
+    library.SetOutput(console::OutputForKey(key));
     const int n = library.GetNumDrivers();
-    std::fprintf(out, "%c %s (%s): %d driver%s\n", key, OutputName(key), audio::OutputName(library.GetOutput()), n,
+    std::fprintf(out, "%c %s (%s): %d driver%s\n", key, OutputName(key), console::OutputName(library.GetOutput()), n,
                  n == 1 ? "" : "s");
     for (int i = 0; i < n; ++i) {
       const char* name = library.GetDriverName(i);

@@ -8,10 +8,10 @@
 
 #include <cstdio>
 
-#include "audio/select_output.h"
+#include "console/select_output.h"
 
 namespace app {
 
-void PrintOutputList(audio::SoundLibrary& library, std::FILE* out);
+void PrintOutputList(console::SoundLibrary& library, std::FILE* out);
 
 }  // namespace app

@@ -32,8 +32,8 @@
 #include <string>
 #include <vector>
 
-#include "app/control.h"
-#include "audio/render_block.h"
+#include "control/control.h"
+#include "engine/instrument.h"
 #include "scope/scope.h"
 #include "synth/stream_format.h"
 #include "synth/voice.h"
@@ -300,24 +300,24 @@ int main(int argc, char** argv) {
   SNDFILE* wav = sf_open_fd(wav_file.fd(), SFM_WRITE, &info, SF_FALSE);
   if (!wav) FailAndDiscard("cannot write " + options.wav + ": " + sf_strerror(nullptr));
 
-  synth::SynthState s;
-  audio::BlockRenderer renderer(s);
+  engine::Instrument instrument;  // its scope pass runs right here, not on a thread
+  synth::SynthState& s = instrument.Voice();
   bool played = false;  // a block was played since the pass was last worked out
 
   std::vector<std::int16_t> block(synth::Channels * static_cast<std::size_t>(options.block));
   for (const Step& step : options.steps) {
     if (!step.keys.empty() && played) {
       // The read-out shows the effective fields as the last block's pass left them.
-      scope::ApplyLeft(s, scope::DrawScope(renderer.LastInput(), nullptr));
+      scope::ApplyLeft(s, scope::DrawScope(instrument.LastInput(), nullptr));
       played = false;
     }
     for (char key : step.keys) {
-      app::ApplyKey(s, static_cast<signed char>(key));
-      app::PrintReadout(s);
+      control::ApplyKey(s, static_cast<signed char>(key));
+      control::PrintReadout(s);
     }
     for (long long left = step.frames; left > 0;) {
       const long long n = std::min(left, options.block);
-      renderer.Render(block.data(), static_cast<int>(n * synth::BytesPerFrame));
+      instrument.Render(block.data(), static_cast<int>(n * synth::BytesPerFrame));
       played = true;
       if (sf_writef_short(wav, block.data(), n) != n)
         FailAndDiscard("cannot write " + options.wav + ": " + sf_strerror(wav));
@@ -333,7 +333,7 @@ int main(int argc, char** argv) {
     const scope::Canvas* last = &picture_buffer.canvas();
     bool any_block = false;
     for (const Step& step : options.steps) any_block = any_block || step.frames > 0;
-    if (any_block) scope::DrawScope(renderer.LastInput(), last);
+    if (any_block) scope::DrawScope(instrument.LastInput(), last);
     SDL_Surface* picture = SDL_CreateRGBSurfaceFrom(last->pixels, last->width, last->height, 32, last->pitch, 0xff0000,
                                                     0x00ff00, 0x0000ff, 0);
     bmp_file->Close();  // SDL writes the picture by name

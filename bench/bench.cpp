@@ -20,8 +20,8 @@
 #include <thread>
 #include <vector>
 
-#include "audio/fsound.h"
-#include "audio/render_block.h"
+#include "sound/fsound.h"
+#include "engine/render_block.h"
 #include "scope/canvas.h"
 #include "scope/scope.h"
 #include "synth/stream_format.h"
@@ -88,7 +88,7 @@ void RenderBlock(benchmark::State& state) {
   if (state.range(1)) AllModulatorsOn(s);
   if (state.range(3)) s.OSC1.Wave = synth::WaveNoise;
   scope::Latest<scope::PassInput> to_pass;
-  audio::BlockRenderer renderer(s, &to_pass);
+  engine::BlockRenderer renderer(s, &to_pass);
   std::vector<std::int16_t> block(2 * static_cast<size_t>(frames));
   float ampl = 0.5f;
   for (auto _ : state) {
@@ -122,20 +122,20 @@ signed char Discard(FSOUND_STREAM*, void* buffer, int length, void*) {
 // the counter `pace` is 1.0 when it plays exactly SampleRate frames a second.
 void SilentOutputPace(benchmark::State& state) {
   for (auto _ : state) {
-    FSOUND_SetOutput(audio::OutputNoSound);
+    FSOUND_SetOutput(sound::OutputNoSound);
     FSOUND_SetDriver(0);
     FSOUND_Init(synth::SampleRate, 32, 0);
     FSOUND_STREAM* stream =
-        FSOUND_Stream_Create(Discard, synth::StreamBytes, synth::StreamMode, synth::SampleRate, nullptr);
+        FSOUND_Stream_Create(Discard, synth::StreamBytes, sound::StreamMode, synth::SampleRate, nullptr);
     FSOUND_Stream_Play(0, stream);
-    while (audio::StreamFrames(stream) == 0) std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    const auto first = audio::StreamFrames(stream);
+    while (sound::StreamFrames(stream) == 0) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    const auto first = sound::StreamFrames(stream);
     const auto start = std::chrono::steady_clock::now();
     std::this_thread::sleep_for(std::chrono::seconds(2));
-    const double frames = static_cast<double>(audio::StreamFrames(stream) - first);
+    const double frames = static_cast<double>(sound::StreamFrames(stream) - first);
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     state.counters["pace"] = frames / seconds / synth::SampleRate;
-    state.counters["underflows"] = static_cast<double>(audio::StreamUnderflows(stream));
+    state.counters["underflows"] = static_cast<double>(sound::StreamUnderflows(stream));
     FSOUND_Close();
   }
 }

@@ -10,6 +10,9 @@
 #include <cerrno>
 #include <cstdlib>
 #include <initializer_list>
+#include <vector>
+
+#include "events/wake_pipe.h"
 
 namespace console {
 
@@ -32,7 +35,7 @@ termios g_keys;
 // process, and the pipe that wakes ReadKey for it.
 volatile sig_atomic_t g_defer = 0;
 volatile sig_atomic_t g_pending = 0;
-int g_ending_pipe[2] = {-1, -1};
+events::WakePipe* g_ending = nullptr;  // made once ending signals are deferred; never freed
 void (*g_shutdown)() = nullptr;
 
 void SetKeyMode() {
@@ -61,10 +64,7 @@ void OnEndingSignal(int sig) {
   const int saved_errno = errno;
   if (g_defer && !g_pending) {  // the control thread ends it in order; a second signal ends it now
     g_pending = sig;
-    const char byte = 1;
-    if (write(g_ending_pipe[1], &byte, 1) < 0) {
-      // full: ReadKey is woken already
-    }
+    g_ending->Notify();
     errno = saved_errno;
     return;
   }
@@ -120,24 +120,18 @@ bool Readable(int timeout_ms) {
 
 // Waits until a key, a wake-up descriptor or a deferred signal is there;
 // true for a wake-up (a key that is waiting too is read next time).
-bool WaitForKeyOrWake(const int (&wakes)[Terminal::MaxWakes]) {
-  pollfd p[2 + Terminal::MaxWakes] = {{STDIN_FILENO, POLLIN, 0}, {g_defer ? g_ending_pipe[0] : -1, POLLIN, 0}};
-  for (int i = 0; i < Terminal::MaxWakes; ++i) p[2 + i] = {wakes[i], POLLIN, 0};
+bool WaitForKeyOrWake(const std::vector<int>& wakes) {
+  std::vector<pollfd> p = {{STDIN_FILENO, POLLIN, 0}, {g_defer ? g_ending->Fd() : -1, POLLIN, 0}};
+  for (int fd : wakes) p.push_back({fd, POLLIN, 0});
   for (;;) {
-    const int n = poll(p, 2 + Terminal::MaxWakes, -1);
+    const int n = poll(p.data(), p.size(), -1);
     if (g_pending) EndForPendingSignal();
     if (n < 0 && errno != EINTR) return false;  // let read() report the error
     if (n < 0) continue;
-    for (int i = 0; i < Terminal::MaxWakes; ++i)
-      if (p[2 + i].revents & POLLIN) return true;
+    for (std::size_t i = 2; i < p.size(); ++i)
+      if (p[i].revents & POLLIN) return true;
     return false;
   }
-}
-
-bool Waiting(const int (&wakes)[Terminal::MaxWakes]) {
-  for (int fd : wakes)
-    if (fd >= 0) return true;
-  return g_defer;
 }
 
 // One byte, or -1 at end of input (or when input is gone).
@@ -186,7 +180,8 @@ void RestoreTerminal() {
 }
 
 void DeferEndingSignals(void (*shutdown)()) {
-  if (g_ending_pipe[0] < 0 && pipe2(g_ending_pipe, O_CLOEXEC | O_NONBLOCK) != 0) return;
+  if (!g_ending) g_ending = new events::WakePipe;
+  if (g_ending->Fd() < 0) return;
   g_shutdown = shutdown;
   g_defer = 1;
 }
@@ -216,7 +211,7 @@ bool Terminal::KeyWaiting() {
 
 int Terminal::ReadKey() {
   Start();
-  if (Waiting(wakes_) && WaitForKeyOrWake(wakes_)) return Wake;
+  if ((!wakes_.empty() || g_defer) && WaitForKeyOrWake(wakes_)) return Wake;
   const int byte = ReadByte();
   if (byte < 0) return Escape;
   if (byte == Escape && g_saved) return AfterEscape();
@@ -224,12 +219,7 @@ int Terminal::ReadKey() {
 }
 
 void Terminal::WakeOn(int wake_fd) {
-  for (int& fd : wakes_) {
-    if (fd < 0) {
-      fd = wake_fd;
-      return;
-    }
-  }
+  if (wake_fd >= 0) wakes_.push_back(wake_fd);
 }
 
 Terminal& TheTerminal() {

@@ -12,6 +12,8 @@
 // are the bytes as they come. End of input reads as ESC.
 #pragma once
 
+#include <vector>
+
 namespace console {
 
 inline constexpr int Escape = 27;
@@ -35,14 +37,12 @@ class Terminal : public Keyboard {
   // Also returns Wake, without reading a key, when a descriptor given to
   // WakeOn is readable; the caller reads that descriptor.
   int ReadKey() override;
-  // A descriptor that ReadKey waits on besides the keyboard (up to
-  // MaxWakes); a negative one is ignored.
+  // A descriptor that ReadKey waits on besides the keyboard, as many as
+  // are given; a negative one is ignored.
   void WakeOn(int wake_fd);
 
-  static constexpr int MaxWakes = 4;
-
  private:
-  int wakes_[MaxWakes] = {-1, -1, -1, -1};
+  std::vector<int> wakes_;
 };
 
 Terminal& TheTerminal();

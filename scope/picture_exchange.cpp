@@ -18,9 +18,4 @@ const Canvas* PictureExchange::TakeNewest() {
   return &pictures_[front_].canvas();
 }
 
-PictureExchange& ThePictures() {
-  static auto* exchange = new PictureExchange;  // never freed: the window's thread may outlive main
-  return *exchange;
-}
-
 }  // namespace scope

@@ -36,7 +36,4 @@ class PictureExchange {
   std::atomic<unsigned> middle_{1};
 };
 
-// The exchange the live program's block callback draws into.
-PictureExchange& ThePictures();
-
 }  // namespace scope

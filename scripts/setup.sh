@@ -61,14 +61,24 @@ install_missing() {
     >/dev/null
 }
 
-# build DIR [TARGET] [-- cmake options...]: quiet unless it fails.
+# build DIR [TARGET] [-- cmake options...]: quiet unless it fails; with
+# SHOW_PROGRESS=1, each file compiled and each program linked is shown.
 build() {
-  local dir=$1 target=all
+  local dir=$1 target=all status
   shift
   if [ $# -gt 0 ] && [ "$1" != "--" ]; then target=$1; shift; fi
   [ "${1-}" = "--" ] && shift
   cmake -S "$ROOT" -B "$ROOT/$dir" "$@" >/dev/null
-  if ! cmake --build "$ROOT/$dir" --target "$target" -j"$(nproc)" >"$ROOT/$dir/build.log" 2>&1; then
+  {
+    status=0
+    cmake --build "$ROOT/$dir" --target "$target" -j"$(nproc)" 2>&1 || status=$?
+    echo "$status" >"$ROOT/$dir/build.status"
+  } | tee "$ROOT/$dir/build.log" | if [ "${SHOW_PROGRESS-}" = 1 ]; then
+    grep --line-buffered -E '^\[ *[0-9]+%\] (Building|Linking)' || true
+  else
+    cat >/dev/null
+  fi
+  if [ "$(cat "$ROOT/$dir/build.status")" != 0 ]; then
     cat "$ROOT/$dir/build.log" >&2
     echo "build of $dir failed" >&2
     exit 1

@@ -23,11 +23,6 @@ const Oscillator* SynthState::Oscillators(int i) const {
   return (i >= 0 && i < OscillatorCount) ? All()[i] : nullptr;
 }
 
-SynthState& TheSynth() {
-  static SynthState state;
-  return state;
-}
-
 float NoteFrequency(std::int32_t note) {
   return static_cast<float>(NoteZeroFreq * std::pow(2.0, (static_cast<double>(note) + 11) / 12));
 }

@@ -51,9 +51,6 @@ struct SynthState {
   const Oscillator* Oscillators(int i) const;
 };
 
-// The process-wide state that the block callback plays.
-SynthState& TheSynth();
-
 // OSC1's frequency for a note number, as stored (float).
 float NoteFrequency(std::int32_t note);
 

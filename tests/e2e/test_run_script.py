@@ -1,13 +1,18 @@
 #!/usr/bin/python3
 """The README's run command as a user starts it: ./run.sh on a terminal sets
-up, builds and shows the output menu, and nothing else; ESC ends it with
-status 0 and the terminal as it was. Run in fresh roots by
-scripts/fresh-root.sh (it builds into the source tree's build/)."""
+up, builds the programs (and no test), showing each file it compiles, and
+then shows the output menu; ESC ends it with status 0 and the terminal as it
+was. Run in fresh roots by scripts/fresh-root.sh (it builds into the source
+tree's build/)."""
 
 import os
+import re
 import unittest
 
 from harness import OUTPUT_MENU, SOURCE, Terminal, main
+
+
+PROGRESS = re.compile(r"^\[ *\d+%\] (Building|Linking) ")
 
 
 class RunScript(unittest.TestCase):
@@ -17,10 +22,13 @@ class RunScript(unittest.TestCase):
         t = Terminal([os.path.join(SOURCE, "run.sh")], env=env)
         self.addCleanup(t.close)
         t.expect(OUTPUT_MENU, timeout=900)  # a fresh machine builds first
-        self.assertEqual(t.text(), OUTPUT_MENU)
+        progress, menu, _ = t.text().partition(OUTPUT_MENU)
+        lines = progress.splitlines()
+        self.assertTrue(all(PROGRESS.match(line) for line in lines), progress)
+        self.assertFalse(any("test" in line for line in lines), "a test was built: " + progress)
         t.send(b"\x1b")
         self.assertEqual(t.wait(), 0)
-        self.assertEqual(t.text(), OUTPUT_MENU)
+        self.assertTrue(t.text().endswith(OUTPUT_MENU))
         self.assertEqual(t.stty(), t.before)
 
 

@@ -9,7 +9,7 @@
 #include <cstring>
 #include <thread>
 
-#include "audio/fsound.h"
+#include "sound/fsound.h"
 #include "synth/stream_format.h"
 
 namespace {
@@ -25,7 +25,7 @@ signed char Count(FSOUND_STREAM*, void* buffer, int length, void*) {
 }
 
 int List() {
-  for (int code = 0; code < audio::OutputTypes; ++code) {
+  for (int code = 0; code < sound::OutputTypes; ++code) {
     FSOUND_SetOutput(code);
     const int n = FSOUND_GetNumDrivers();
     std::printf("output %d: %d drivers\n", code, n);
@@ -43,20 +43,20 @@ int Play(int output, int driver, double seconds) {
     return 1;
   }
   FSOUND_STREAM* stream =
-      FSOUND_Stream_Create(Count, synth::StreamBytes, synth::StreamMode, synth::SampleRate, nullptr);
+      FSOUND_Stream_Create(Count, synth::StreamBytes, sound::StreamMode, synth::SampleRate, nullptr);
   if (!stream || FSOUND_Stream_Play(0, stream) < 0) {
     std::printf("stream failed: %d\n", FSOUND_GetError());
     return 1;
   }
   // Count from the first block on, so start-up latency is not timed.
-  while (audio::StreamFrames(stream) == 0) std::this_thread::sleep_for(std::chrono::milliseconds(1));
-  const unsigned long long first = audio::StreamFrames(stream);
+  while (sound::StreamFrames(stream) == 0) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  const unsigned long long first = sound::StreamFrames(stream);
   const auto start = std::chrono::steady_clock::now();
   std::this_thread::sleep_for(std::chrono::duration<double>(seconds));
-  const unsigned long long frames = audio::StreamFrames(stream) - first;
+  const unsigned long long frames = sound::StreamFrames(stream) - first;
   const double elapsed = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   std::printf("frames %llu seconds %.6f rate %.1f underflows %lu longest %d shortest %d\n", frames, elapsed,
-              double(frames) / elapsed, audio::StreamUnderflows(stream), g_longest.load(), g_shortest.load());
+              double(frames) / elapsed, sound::StreamUnderflows(stream), g_longest.load(), g_shortest.load());
   FSOUND_Stream_Close(stream);
   FSOUND_Close();
   return 0;

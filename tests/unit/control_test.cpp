@@ -1,5 +1,5 @@
 // The key handling and the read-out.
-#include "app/control.h"
+#include "control/control.h"
 
 #include <gtest/gtest.h>
 
@@ -12,7 +12,7 @@
 
 namespace {
 
-using app::ApplyKey;
+using control::ApplyKey;
 using synth::SynthState;
 
 void Press(SynthState& s, const std::string& keys) {
@@ -20,7 +20,7 @@ void Press(SynthState& s, const std::string& keys) {
 }
 
 std::string Readout(const SynthState& s) {
-  return Capture([&](std::FILE* out) { app::PrintReadout(s, out); });
+  return Capture([&](std::FILE* out) { control::PrintReadout(s, out); });
 }
 
 // Which field a key moves, and by how much from the start values.

@@ -1,6 +1,6 @@
 // The sound-library layer on its silent output: error codes, block lengths
 // and the pace. Needs no sound card.
-#include "audio/fsound.h"
+#include "sound/fsound.h"
 
 #include <gtest/gtest.h>
 
@@ -20,7 +20,7 @@ signed char Silence(FSOUND_STREAM*, void*, int length, void*) {
   return 1;
 }
 
-constexpr unsigned int Mode = synth::StreamMode;
+constexpr unsigned int Mode = sound::StreamMode;
 
 class Fsound : public ::testing::Test {
  protected:
@@ -108,7 +108,7 @@ TEST_F(Fsound, SilentOutputNeverRunsAheadOfTheClock) {
     EXPECT_EQ(FSOUND_Stream_Play(0, stream), -1);  // already playing
     EXPECT_EQ(FSOUND_GetError(), 16);
     std::this_thread::sleep_for(std::chrono::milliseconds(500));
-    const auto frames = audio::StreamFrames(stream);
+    const auto frames = sound::StreamFrames(stream);
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     EXPECT_GT(frames, 0u) << c.length;
     EXPECT_LE(static_cast<double>(frames), seconds * synth::SampleRate + c.longest / synth::BytesPerFrame) << c.length;

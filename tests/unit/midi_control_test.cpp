@@ -1,7 +1,7 @@
 // MIDI read as keys: bytes into messages (running status, real-time bytes,
 // system exclusive, truncated and stray bytes) and messages into the key
 // effects.
-#include "app/midi_control.h"
+#include "control/midi_control.h"
 
 #include <gtest/gtest.h>
 
@@ -9,11 +9,12 @@
 #include <string>
 #include <vector>
 
-#include "app/control.h"
+#include "control/control.h"
+#include "midi/midi_map.h"
 
 namespace {
 
-using app::MidiMessage;
+using midi::MidiMessage;
 
 std::string Describe(const MidiMessage& m) {
   static const char* const kinds[] = {"on", "off", "program", "cc", "other"};
@@ -21,7 +22,7 @@ std::string Describe(const MidiMessage& m) {
 }
 
 std::vector<std::string> Parse(const std::vector<std::uint8_t>& bytes, std::size_t split = 0) {
-  app::MidiParser parser;
+  midi::MidiParser parser;
   std::vector<std::string> out;
   auto take = [&out](const MidiMessage& m) { out.push_back(Describe(m)); };
   if (split == 0 || split >= bytes.size()) {
@@ -103,8 +104,8 @@ TEST(MidiControl, MessagesActAsKeys) {
   };
   for (const Case& c : cases) {
     synth::SynthState s;
-    EXPECT_EQ(app::MayChangeSomething(c.message), c.acts) << c.name;
-    EXPECT_EQ(app::ApplyMidi(s, c.message), c.acts) << c.name;
+    EXPECT_EQ(midi::MayChangeSomething(c.message), c.acts) << c.name;
+    EXPECT_EQ(control::ApplyMidi(s, c.message), c.acts) << c.name;
     EXPECT_EQ(s.Note, c.note) << c.name;
     EXPECT_EQ(s.OSC1.Wave, c.osc1_wave) << c.name;
     EXPECT_EQ(s.Oscillators(c.oscillator)->Freq, c.freq) << c.name;
@@ -115,12 +116,12 @@ TEST(MidiControl, MessagesActAsKeys) {
 // A program change goes through OSC1's counter: the keys carry on from it.
 TEST(MidiControl, ProgramChangeAndKeysShareTheCounter) {
   synth::SynthState s;
-  app::ApplyMidi(s, Message(MidiMessage::ProgramChange, 2));
+  control::ApplyMidi(s, Message(MidiMessage::ProgramChange, 2));
   EXPECT_EQ(s.OSC1.Wave, 3);
-  app::ApplyKey(s, '+');
+  control::ApplyKey(s, '+');
   EXPECT_EQ(s.OSC1.Wave, 4);
-  app::ApplyKey(s, '-');
-  app::ApplyKey(s, '-');
+  control::ApplyKey(s, '-');
+  control::ApplyKey(s, '-');
   EXPECT_EQ(s.OSC1.Wave, 2);
 }
 

@@ -1,6 +1,6 @@
 // The queue from a MIDI back end's thread to the control loop: what is
 // queued, the order it comes out in, and a flood that overfills it.
-#include "app/midi_queue.h"
+#include "midi/midi_queue.h"
 
 #include <gtest/gtest.h>
 #include <poll.h>
@@ -11,9 +11,12 @@
 #include <thread>
 #include <vector>
 
+#include "control/midi_control.h"
+#include "synth/voice.h"
+
 namespace {
 
-using app::MidiMessage;
+using midi::MidiMessage;
 
 MidiMessage Message(MidiMessage::Kind kind, int a, int b = 0) {
   MidiMessage m;
@@ -25,7 +28,7 @@ MidiMessage Message(MidiMessage::Kind kind, int a, int b = 0) {
 
 MidiMessage Cc(int number, int value) { return Message(MidiMessage::Controller, number, value); }
 
-std::vector<std::string> DrainAll(app::MidiQueue& q) {
+std::vector<std::string> DrainAll(midi::MidiQueue& q) {
   std::vector<std::string> out;
   q.Drain([&out](const MidiMessage& m) {
     out.push_back(std::to_string(m.kind) + ":" + std::to_string(m.a) + ":" + std::to_string(m.b));
@@ -39,7 +42,7 @@ bool Readable(int fd) {
 }
 
 TEST(MidiQueue, MessagesThatChangeNothingAreNotQueued) {
-  app::MidiQueue q;
+  midi::MidiQueue q;
   for (int i = 0; i < 2048; ++i) q.Push(Message(MidiMessage::NoteOff, 60, 0));
   q.Push(Cc(1, 64));                               // a controller of no use
   q.Push(Message(MidiMessage::ProgramChange, 9));  // no such waveform
@@ -52,7 +55,7 @@ TEST(MidiQueue, MessagesThatChangeNothingAreNotQueued) {
 }
 
 TEST(MidiQueue, WithinItsRoomEveryMessageComesOutInOrder) {
-  app::MidiQueue q;
+  midi::MidiQueue q;
   const std::vector<MidiMessage> sent = {Message(MidiMessage::NoteOn, 60, 90), Cc(7, 10),
                                          Message(MidiMessage::ProgramChange, 2), Message(MidiMessage::NoteOn, 62, 1),
                                          Cc(7, 20)};
@@ -64,7 +67,7 @@ TEST(MidiQueue, WithinItsRoomEveryMessageComesOutInOrder) {
 // Far more than the queue holds, unread: each controller, the note and the
 // program end at the last value sent, and nothing comes out twice.
 TEST(MidiQueue, AFloodEndsAtTheLastValueOfEachController) {
-  app::MidiQueue q;
+  midi::MidiQueue q;
   for (int i = 0; i < 10000; ++i) {
     q.Push(Cc(7, i % 128));
     q.Push(Cc(21, (i * 7) % 128));
@@ -78,10 +81,10 @@ TEST(MidiQueue, AFloodEndsAtTheLastValueOfEachController) {
   synth::SynthState s;
   std::size_t taken = 0;
   q.Drain([&](const MidiMessage& m) {
-    app::ApplyMidi(s, m);
+    control::ApplyMidi(s, m);
     ++taken;
   });
-  EXPECT_LE(taken, app::MidiQueue::Capacity + 4);
+  EXPECT_LE(taken, midi::MidiQueue::Capacity + 4);
   EXPECT_FLOAT_EQ(s.OSC1.Ampl, 0.42f);
   EXPECT_FLOAT_EQ(s.LFO1.Ampl, 0.17f);
   EXPECT_EQ(s.Note, 61);
@@ -92,7 +95,7 @@ TEST(MidiQueue, AFloodEndsAtTheLastValueOfEachController) {
 // The same with the control loop draining while the flood comes: whatever
 // was taken in between, the last value sent is the one left.
 TEST(MidiQueue, AFloodWhileDrainingEndsAtTheLastValueSent) {
-  app::MidiQueue q;
+  midi::MidiQueue q;
   synth::SynthState s;
   std::atomic<bool> done{false};
   std::thread producer([&] {
@@ -100,9 +103,9 @@ TEST(MidiQueue, AFloodWhileDrainingEndsAtTheLastValueSent) {
     q.Push(Cc(7, 42));
     done = true;
   });
-  while (!done) q.Drain([&](const MidiMessage& m) { app::ApplyMidi(s, m); });
+  while (!done) q.Drain([&](const MidiMessage& m) { control::ApplyMidi(s, m); });
   producer.join();
-  q.Drain([&](const MidiMessage& m) { app::ApplyMidi(s, m); });
+  q.Drain([&](const MidiMessage& m) { control::ApplyMidi(s, m); });
   EXPECT_FLOAT_EQ(s.OSC1.Ampl, 0.42f);
 }
 

@@ -1,7 +1,7 @@
 // The recording's ring: frames in order, a full ring's loss recorded as
 // silence of the right length in its place, and a slow writer on another
 // thread (run under ThreadSanitizer by the test command).
-#include "audio/record_ring.h"
+#include "recording/record_ring.h"
 
 #include <gtest/gtest.h>
 
@@ -29,7 +29,7 @@ struct Handed {
   std::vector<int> left;
   std::vector<std::pair<std::size_t, std::uint64_t>> silences;  // where, how long
 
-  std::uint64_t Drain(audio::RecordRing& ring, bool last = false) {
+  std::uint64_t Drain(recording::RecordRing& ring, bool last = false) {
     auto frames = [this](const std::int16_t* f, std::size_t n) {
       for (std::size_t i = 0; i < n; ++i) {
         ASSERT_EQ(f[2 * i + 1], -f[2 * i]);
@@ -45,7 +45,7 @@ struct Handed {
 };
 
 TEST(RecordRing, HandsOnEveryFrameInOrderAcrossTheWrap) {
-  audio::RecordRing ring(8);
+  recording::RecordRing ring(8);
   Handed out;
   int next = 1;
   for (std::size_t n : {3u, 5u, 2u, 6u, 8u, 1u}) {
@@ -74,7 +74,7 @@ TEST(RecordRing, WhatDoesNotFitIsSilenceOfTheSameLength) {
       {"a block larger than the ring", {9}, 0, 9},
   };
   for (const Case& c : cases) {
-    audio::RecordRing ring(8);
+    recording::RecordRing ring(8);
     Handed out;
     int next = 1;
     for (std::size_t n : c.before) {
@@ -99,7 +99,7 @@ TEST(RecordRing, WhatDoesNotFitIsSilenceOfTheSameLength) {
 }
 
 TEST(RecordRing, AGapStillOpenAtTheEndIsHandedOnByDrainLast) {
-  audio::RecordRing ring(4);
+  recording::RecordRing ring(4);
   Handed out;
   ring.Push(Block(1, 4).data(), 4);
   ring.Push(Block(5, 3).data(), 3);  // lost: the ring is full
@@ -112,7 +112,7 @@ TEST(RecordRing, AGapStillOpenAtTheEndIsHandedOnByDrainLast) {
 // now and then for longer than the ring holds: every frame is accounted
 // for, in order, as sound or as silence in its place.
 TEST(RecordRing, SlowWriterOnAnotherThread) {
-  audio::RecordRing ring(1024);
+  recording::RecordRing ring(1024);
   std::atomic<bool> done{false};
   Handed out;
   std::thread writer([&] {

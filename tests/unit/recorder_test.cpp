@@ -2,7 +2,7 @@
 // at every size (plain WAV within 4 GiB, RF64 beyond), a take that is
 // readable while it is still being written (as after kill -9), a failed
 // write said in one line, and the check made before anything opens.
-#include "audio/recorder.h"
+#include "recording/recorder.h"
 
 #include <gtest/gtest.h>
 #include <sndfile.h>
@@ -21,7 +21,7 @@
 #include <thread>
 #include <vector>
 
-#include "audio/wav_file.h"
+#include "recording/wav_file.h"
 
 namespace {
 
@@ -80,7 +80,7 @@ TEST_F(Recording, TheHeaderTellsTheLengthWithinTheWavLimitAndBeyond) {
   };
   for (const Case& c : cases) {
     const std::string path = Path("sized.wav");
-    const auto header = audio::WavFile::HeaderFor(c.data_bytes, 44100);
+    const auto header = recording::WavFile::HeaderFor(c.data_bytes, 44100);
     {
       std::ofstream out(path, std::ios::binary | std::ios::trunc);
       out.write(reinterpret_cast<const char*>(header.data()), header.size());
@@ -111,7 +111,7 @@ bool WaitUntil(const std::function<bool()>& done) {
 // holds exactly what the writer wrote, header included.
 TEST_F(Recording, TheFileIsReadableWhileTheTakeGoesOn) {
   std::FILE* errors = std::tmpfile();
-  audio::Recorder recorder(stdout, errors);
+  recording::Recorder recorder(stdout, errors);
   ASSERT_TRUE(recorder.Start(Path("take.wav")));
   const auto first = Frames(3000, 1);
   recorder.Push(first.data(), 3000);
@@ -151,7 +151,7 @@ TEST_F(Recording, AFailedWriteIsSaidAtOnceAndTheFileKeepsWhatFitted) {
 
   std::FILE* errors = std::tmpfile();
   {
-    audio::Recorder recorder(stdout, errors);
+    recording::Recorder recorder(stdout, errors);
     ASSERT_TRUE(recorder.Start(Path("take.wav")));
     const auto frames = Frames(30000, 3);
     recorder.Push(frames.data(), 30000);
@@ -173,7 +173,7 @@ TEST_F(Recording, AFailedWriteIsSaidAtOnceAndTheFileKeepsWhatFitted) {
 
 TEST_F(Recording, AFileThatCannotBeCreatedAtTheStartIsAFailure) {
   std::FILE* errors = std::tmpfile();
-  audio::Recorder recorder(stdout, errors);
+  recording::Recorder recorder(stdout, errors);
   EXPECT_FALSE(recorder.Start(Path("gone/take.wav")));
   EXPECT_TRUE(recorder.Failed());
   EXPECT_EQ(Said(errors), "synthscope: recording to " + Path("gone/take.wav") +
@@ -204,7 +204,7 @@ TEST_F(Recording, TheCheckBeforeStartingChangesNothing) {
   };
   for (const Case& c : cases) {
     std::string why;
-    EXPECT_EQ(audio::WavFile::CanCreate(c.path, why), c.ok) << c.path;
+    EXPECT_EQ(recording::WavFile::CanCreate(c.path, why), c.ok) << c.path;
     EXPECT_EQ(why, c.why) << c.path;
   }
   EXPECT_FALSE(fs::exists(dir_ / "new.wav"));

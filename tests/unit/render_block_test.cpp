@@ -1,5 +1,5 @@
 // The block callback and the sample conversion.
-#include "audio/render_block.h"
+#include "engine/render_block.h"
 
 #include <gtest/gtest.h>
 
@@ -10,9 +10,11 @@
 #include <set>
 #include <vector>
 
+#include "engine/instrument.h"
+
 namespace {
 
-using audio::ToSample;
+using engine::ToSample;
 
 TEST(SampleConversion, TruncatesTowardZeroAndClipsAtTheSixteenBitEdges) {
   const float inf = std::numeric_limits<float>::infinity();
@@ -29,7 +31,7 @@ TEST(SampleConversion, TruncatesTowardZeroAndClipsAtTheSixteenBitEdges) {
 // Renders `bytes` bytes into a buffer filled with a marker beyond them.
 std::vector<unsigned char> Render(synth::SynthState& s, int bytes, std::size_t room = 64) {
   std::vector<unsigned char> buffer(room, 0xAB);
-  audio::BlockRenderer(s).Render(buffer.data(), bytes);
+  engine::BlockRenderer(s).Render(buffer.data(), bytes);
   return buffer;
 }
 
@@ -47,19 +49,18 @@ TEST(RenderBlock, FillsWholeFramesOnly) {
   }
 }
 
-TEST(RenderBlock, ReturnsOneAndPlaysTheVoiceOfItsUserData) {
-  synth::SynthState s;
-  audio::BlockRenderer renderer(s);
+TEST(RenderBlock, ReturnsOneAndPlaysTheInstrumentOfItsUserData) {
+  engine::Instrument instrument;
   std::int16_t frames[8];
-  EXPECT_EQ(audio::RenderBlock(nullptr, frames, sizeof frames, &renderer), 1);
-  EXPECT_EQ(s.OSC1.Pos, 4 * 440.0f / 44100.0f);
+  EXPECT_EQ(engine::PlayInstrument(nullptr, frames, sizeof frames, &instrument), 1);
+  EXPECT_EQ(instrument.Voice().OSC1.Pos, 4 * 440.0f / 44100.0f);
 }
 
 TEST(RenderBlock, StartValuesGiveThePulseAt440Hz) {
   synth::SynthState s;
   const int frames = 512 * 4;
   std::vector<std::int16_t> block(2 * frames);
-  audio::BlockRenderer(s).Render(block.data(), frames * 4);
+  engine::BlockRenderer(s).Render(block.data(), frames * 4);
   std::set<int> levels;
   std::vector<int> rises;  // frames where the output steps up to 10000
   for (int i = 0; i < frames; ++i) {
@@ -75,7 +76,7 @@ TEST(RenderBlock, StartValuesGiveThePulseAt440Hz) {
 
 TEST(RenderBlock, VoiceRecoversAfterItsFrequencyOverflowed) {
   synth::SynthState s;
-  audio::BlockRenderer renderer(s);
+  engine::BlockRenderer renderer(s);
   std::vector<std::int16_t> block(2 * 512);
   s.Note = 2000;  // far beyond the float range: the frequency is infinite
   renderer.Render(block.data(), 512 * 4);

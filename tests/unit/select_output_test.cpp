@@ -1,5 +1,5 @@
 // The output and driver menus against a fake library and scripted keys.
-#include "audio/select_output.h"
+#include "console/select_output.h"
 
 #include <gtest/gtest.h>
 
@@ -38,7 +38,7 @@ class ScriptedKeys : public console::Keyboard {
   std::deque<char> keys_;
 };
 
-class FakeLibrary : public audio::SoundLibrary {
+class FakeLibrary : public console::SoundLibrary {
  public:
   float version = 3.74f;
   std::vector<std::string> drivers = {"first", "second"};
@@ -71,9 +71,9 @@ struct Result {
   std::string text;
 };
 
-Result RunMenus(FakeLibrary& lib, ScriptedKeys& keys, const audio::Preset& preset = {}) {
+Result RunMenus(FakeLibrary& lib, ScriptedKeys& keys, const console::Preset& preset = {}) {
   bool ok = false;
-  const std::string text = Capture([&](std::FILE* out) { ok = audio::SelectOutput(keys, lib, out, preset); });
+  const std::string text = Capture([&](std::FILE* out) { ok = console::SelectOutput(keys, lib, out, preset); });
   return Result{ok, text};
 }
 
@@ -184,7 +184,7 @@ TEST(SelectOutput, FailedStartPrintsTheErrorText) {
 // as well skips the second, and the start is the one the keys would make.
 TEST(SelectOutput, PresetChoicesSkipTheirMenus) {
   struct Case {
-    audio::Preset preset;
+    console::Preset preset;
     std::string keys;
     bool init_ok;
     int code, driver;
@@ -275,8 +275,8 @@ TEST(ErrorText, EveryCode) {
       "Recording not supported on this device",
       "Required Mediaplayer codec is not installed",
   };
-  for (int code = 0; code <= 18; ++code) EXPECT_STREQ(audio::ErrorText(code), texts[code]) << code;
-  for (int code : {-1, 19, -2147483647 - 1, 2147483647}) EXPECT_STREQ(audio::ErrorText(code), "Unknown error");
+  for (int code = 0; code <= 18; ++code) EXPECT_STREQ(console::ErrorText(code), texts[code]) << code;
+  for (int code : {-1, 19, -2147483647 - 1, 2147483647}) EXPECT_STREQ(console::ErrorText(code), "Unknown error");
 }
 
 }  // namespace

@@ -13,13 +13,13 @@
 #include <thread>
 #include <vector>
 
-#include "app/control.h"
-#include "audio/render_block.h"
+#include "control/control.h"
+#include "engine/render_block.h"
 #include "capture.h"
 #include "scope/canvas.h"
 #include "scope/scope.h"
 #include "scope/latest.h"
-#include "scope/pass_thread.h"
+#include "engine/pass_thread.h"
 #include "scope/picture_exchange.h"
 
 namespace {
@@ -35,13 +35,13 @@ int RandomKey(std::mt19937& rng) {
 // Brings the voice back to its start amplitudes and a known note, then
 // checks that every output of a block is finite.
 void ExpectPlayableAfterwards(synth::SynthState& s) {
-  app::ApplyKey(s, 'w');
+  control::ApplyKey(s, 'w');
   for (synth::Oscillator* o : s.All()) {
     o->Ampl = 1.0f;
     o->Phase = 1.0f;
   }
   std::vector<std::int16_t> block(1024);
-  audio::BlockRenderer renderer(s);
+  engine::BlockRenderer renderer(s);
   renderer.Render(block.data(), 2048);
   for (int i = 0; i < 512; ++i) ASSERT_TRUE(std::isfinite(synth::StepVoice(s, true))) << "step " << i;
 }
@@ -55,8 +55,8 @@ TEST(Stress, KeysBlocksAndPicturesOnFourThreads) {
   scope::PictureExchange pictures;
   pictures.Open();
   scope::Latest<scope::PassInput> inputs;
-  audio::BlockRenderer renderer(s, &inputs);
-  scope::PassThread pass(inputs, &pictures, s);
+  engine::BlockRenderer renderer(s, &inputs);
+  engine::PassThread pass(inputs, &pictures, s);
   std::atomic<bool> done{false};
   std::atomic<int> blocks{0}, shown{0};
   std::thread audio([&] {
@@ -80,8 +80,8 @@ TEST(Stress, KeysBlocksAndPicturesOnFourThreads) {
   std::mt19937 rng(12345);
   Capture([&](std::FILE* out) {
     for (int i = 0; i < 100000; ++i) {
-      app::ApplyKey(s, RandomKey(rng));
-      if (i % 100 == 0) app::PrintReadout(s, out);  // reads what the audio thread writes
+      control::ApplyKey(s, RandomKey(rng));
+      if (i % 100 == 0) control::PrintReadout(s, out);  // reads what the audio thread writes
     }
     while (shown.load() < 3) std::this_thread::yield();
   });
@@ -96,17 +96,17 @@ TEST(Stress, KeysBlocksAndPicturesOnFourThreads) {
 TEST(Stress, MillionHostileKeysStayDefined) {
   synth::SynthState s;
   scope::PictureBuffer picture;
-  audio::BlockRenderer renderer(s);
+  engine::BlockRenderer renderer(s);
   std::mt19937 rng(777);
   std::vector<std::int16_t> block(2 * 64);
   for (int i = 1; i <= 1000000; ++i) {
-    app::ApplyKey(s, static_cast<signed char>(rng() & 0xFF));
+    control::ApplyKey(s, static_cast<signed char>(rng() & 0xFF));
     if (i % 1000 == 0) {
       renderer.Render(block.data(), 256);
       scope::ApplyLeft(s, scope::DrawScope(renderer.LastInput(), &picture.canvas()));
     }
   }
-  const std::string readout = Capture([&](std::FILE* out) { app::PrintReadout(s, out); });
+  const std::string readout = Capture([&](std::FILE* out) { control::PrintReadout(s, out); });
   EXPECT_EQ(readout.rfind("Note [", 0), 0u);
   EXPECT_EQ(std::count(readout.begin(), readout.end(), '\n'), 6);
   ExpectPlayableAfterwards(s);

@@ -1,0 +1,31 @@
+#include "control/midi_control.h"
+
+#include "control/control.h"
+#include "midi/midi_map.h"
+
+namespace control {
+
+bool ApplyMidi(synth::SynthState& s, const midi::MidiMessage& m) {
+  switch (m.kind) {
+    case midi::MidiMessage::NoteOn:
+      s.Note = static_cast<std::int32_t>(m.a) - midi::NoteOffset;
+      break;
+    case midi::MidiMessage::ProgramChange:
+      if (m.a > midi::LastProgram) return false;
+      s.TypeCounter[0] = m.a + 1;
+      break;
+    case midi::MidiMessage::Controller: {
+      const midi::ControllerTarget* target = midi::TargetOf(m.a);
+      if (!target) return false;
+      synth::Oscillator& o = *s.Oscillators(target->oscillator);
+      (target->freq ? o.Freq : o.Ampl) = static_cast<float>(target->step * m.b);
+      break;
+    }
+    default:
+      return false;
+  }
+  Settle(s);  // the counters, waveforms and clamp, as after every key
+  return true;
+}
+
+}  // namespace control

@@ -1,0 +1,35 @@
+#include "engine/pass_thread.h"
+
+#include "scope/scope.h"
+#include "events/clock.h"
+
+namespace engine {
+
+
+PassThread::PassThread(scope::Latest<scope::PassInput>& inputs, scope::PictureExchange* pictures, synth::SynthState& voice)
+    : inputs_(inputs), pictures_(pictures), voice_(voice), thread_([this] { Run(); }) {}
+
+PassThread::~PassThread() { Stop(); }
+
+void PassThread::Stop() {
+  stop_ = true;
+  if (thread_.joinable()) thread_.join();
+}
+
+void PassThread::Run() {
+  scope::PassInput in, drawn;
+  bool any = false;
+  events::Pacer pacer(events::DisplayFrameNs);
+  while (!stop_.load(std::memory_order_relaxed)) {
+    if (inputs_.Take(in) && (!any || !(in == drawn))) {
+      const scope::Canvas* canvas = pictures_ ? &pictures_->Back() : nullptr;
+      scope::ApplyLeft(voice_, scope::DrawScope(in, canvas));
+      if (pictures_) pictures_->Publish();
+      drawn = in;
+      any = true;
+    }
+    pacer.Wait();
+  }
+}
+
+}  // namespace engine

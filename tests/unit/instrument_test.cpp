@@ -1,0 +1,59 @@
+// Instruments are objects, not process-wide state: two in one process play
+// and draw exactly as each would alone.
+#include "engine/instrument.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdint>
+#include <thread>
+#include <vector>
+
+#include "scope/scope.h"
+
+namespace {
+
+void NoiseUnderModulators(synth::SynthState& s) {
+  s.OSC1.Wave = synth::WaveNoise;
+  s.LFO1.Freq = 3.0f;
+  s.LFO1.Ampl = 0.4f;
+  s.LFO2.Freq = 0.5f;
+  s.LFO2.Ampl = 0.3f;
+}
+
+// Waits (a few seconds at most) for the pass's thread to show the picture
+// of the instrument's last block.
+bool ShowsItsLastBlock(engine::Instrument& instrument) {
+  scope::PictureBuffer expected;
+  scope::DrawScope(instrument.LastInput(), &expected.canvas());
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+  const scope::Canvas* shown = nullptr;
+  while (std::chrono::steady_clock::now() < deadline) {
+    if (const scope::Canvas* newest = instrument.Pictures().TakeNewest()) shown = newest;
+    if (shown && std::equal(expected.pixels().begin(), expected.pixels().end(), shown->pixels)) return true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  return false;
+}
+
+TEST(Instrument, TwoPlayAndDrawAsEachWouldAlone) {
+  engine::Instrument a, b, lone_a, lone_b;
+  NoiseUnderModulators(b.Voice());
+  NoiseUnderModulators(lone_b.Voice());
+  for (engine::Instrument* i : {&a, &b}) {
+    i->Pictures().Open();
+    i->StartScope();
+  }
+  std::vector<std::int16_t> block(2 * 128), alone(2 * 128);
+  for (int n = 0; n < 100; ++n) {
+    for (auto [together, by_itself] : {std::pair{&a, &lone_a}, std::pair{&b, &lone_b}}) {
+      together->Render(block.data(), 128 * 4);
+      by_itself->Render(alone.data(), 128 * 4);
+      ASSERT_EQ(block, alone) << "block " << n;
+    }
+  }
+  EXPECT_TRUE(ShowsItsLastBlock(a));
+  EXPECT_TRUE(ShowsItsLastBlock(b));
+}
+
+}  // namespace

@@ -1,0 +1,79 @@
+// The scope's pass and the draws the audio thread takes for it, against the
+// pass as the voice's definition draws it, one step at a time: pictures,
+// the fields left for the read-out and the random source, bit for bit.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <random>
+
+#include "scope/canvas.h"
+#include "scope/pass_draws.h"
+#include "scope/scope.h"
+#include "synth/voice.h"
+#include "voice_patches.h"
+
+namespace {
+
+using voice_patches::Bits;
+using voice_patches::RandomPatch;
+
+// The pass as the voice's definition draws it: StepVoice's scope form, one
+// step at a time, from Pos 0.
+scope::PassLeft ReferencePass(const synth::SynthState& from, const scope::Canvas& canvas) {
+  synth::SynthState s = from;
+  for (synth::Oscillator* o : s.All()) o->Pos = 0.0f;
+  scope::ClearSurface(canvas);
+  for (float x = 0.0f; x < 640.0f; x = static_cast<float>(static_cast<double>(x) + 0.05)) {
+    const float out = synth::StepVoice(s, false);
+    const double level = static_cast<float>(static_cast<double>(out) * 10000.0);
+    const int column = static_cast<int>(x);
+    scope::PlotRow(canvas, column, 120.0 + 100.0 * static_cast<double>(s.LFO4.Value), scope::Red);
+    scope::PlotRow(canvas, column, 120.0 + 100.0 * static_cast<double>(s.LFO3.Value), scope::Red);
+    scope::PlotRow(canvas, column, 120.0 + 100.0 * static_cast<double>(s.LFO2.Value), scope::Green);
+    scope::PlotRow(canvas, column, 120.0 + 100.0 * static_cast<double>(s.LFO1.Value), scope::Blue);
+    scope::PlotRow(canvas, column, 120.0 + level / 200.0, scope::White);
+    scope::PlotPixel(canvas, column, 120, scope::Magenta);
+    scope::PlotRow(canvas, column, 450.0 + 1.0 * level / 300.0, scope::White);
+  }
+  scope::PassLeft left;
+  for (int i = 0; i < synth::OscillatorCount; ++i) {
+    const synth::Oscillator& o = *s.Oscillators(i);
+    left.osc[i] = {o.AFreq, o.AAmpl, o.APhase};
+  }
+  left.random = s.Random.State;
+  return left;
+}
+
+// Random patches, noise among them: the same picture, the same fields left
+// for the read-out, the same draws; and the audio thread's draws-only loop
+// leaves the random source where the pass does.
+TEST(ScopePass, MatchesThePassStepByStepAndItsDraws) {
+  std::mt19937 rng(99);
+  scope::PictureBuffer got, expected;
+  scope::PassDraws draws;
+  for (int patch = 0; patch < 60; ++patch) {
+    int waves[synth::OscillatorCount];
+    for (int& w : waves) w = 1 + static_cast<int>(rng() % 5);
+    if (patch % 3 == 0) waves[0] = synth::WaveNoise;  // OSC1's noise under its modulators
+    synth::SynthState s;
+    RandomPatch(s, rng, waves);
+    s.Random.State = static_cast<std::uint32_t>(rng());
+    s.OSC1.Freq = synth::NoteFrequency(s.Note);
+    const scope::PassInput in = scope::PassInputOf(s);
+    const scope::PassLeft left = scope::DrawScope(in, &got.canvas());
+    const scope::PassLeft reference = ReferencePass(s, expected.canvas());
+    ASSERT_EQ(got.pixels(), expected.pixels()) << "patch " << patch;
+    for (int i = 0; i < synth::OscillatorCount; ++i) {
+      EXPECT_EQ(Bits(left.osc[i].AFreq), Bits(reference.osc[i].AFreq)) << "patch " << patch << " osc " << i;
+      EXPECT_EQ(Bits(left.osc[i].AAmpl), Bits(reference.osc[i].AAmpl)) << "patch " << patch << " osc " << i;
+      EXPECT_EQ(Bits(left.osc[i].APhase), Bits(reference.osc[i].APhase)) << "patch " << patch << " osc " << i;
+    }
+    // Without noise the input holds no random state and the pass draws nothing.
+    EXPECT_EQ(left.random, in.HasNoise() ? reference.random : 0u) << "patch " << patch;
+    synth::RandomSource random = s.Random;
+    draws.Advance(in, random);
+    EXPECT_EQ(random.State, reference.random) << "patch " << patch;
+  }
+}
+
+}  // namespace

@@ -1,0 +1,142 @@
+#include "window/scope_window.h"
+
+#include <SDL/SDL.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <cstring>
+#include <utility>
+
+#include "window/display_loss.h"
+#include "events/clock.h"
+
+namespace window {
+
+namespace {
+
+constexpr auto CloseTimeout = std::chrono::seconds(1);
+
+ScopeWindow* g_window = nullptr;  // the one window, for Xlib's handler
+
+// The window, or null with the reason. Only a real window counts: unless the
+// user chose an SDL video driver, SDL is kept from falling back to a
+// text-mode driver that would draw into the terminal.
+SDL_Surface* OpenVideo(std::string& why) {
+  setenv("SDL_VIDEODRIVER", "x11", 0);
+  if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_NOPARACHUTE) != 0) {
+    why = SDL_GetError();
+    return nullptr;
+  }
+  // A 32-bit software surface: SDL converts for a display of another depth.
+  SDL_Surface* screen = SDL_SetVideoMode(scope::Width, scope::Height, 32, SDL_SWSURFACE);
+  if (!screen) {
+    why = SDL_GetError();
+    SDL_Quit();
+    return nullptr;
+  }
+  const SDL_PixelFormat* f = screen->format;
+  if (f->BytesPerPixel != 4 || f->Rmask != 0xff0000 || f->Gmask != 0x00ff00 || f->Bmask != 0x0000ff) {
+    why = "the window's pixels are not 32-bit 0x00RRGGBB";
+    SDL_Quit();
+    return nullptr;
+  }
+  SDL_WM_SetCaption("synthscope", "synthscope");
+  return screen;
+}
+
+void Present(SDL_Surface* screen, const scope::Canvas& picture) {
+  if (SDL_LockSurface(screen) != 0) return;
+  auto* to = static_cast<unsigned char*>(screen->pixels);
+  const auto* from = reinterpret_cast<const unsigned char*>(picture.pixels);
+  for (int y = 0; y < scope::Height; ++y, to += screen->pitch, from += picture.pitch)
+    std::memcpy(to, from, 4 * static_cast<std::size_t>(scope::Width));
+  SDL_UnlockSurface(screen);
+  SDL_Flip(screen);
+}
+
+}  // namespace
+
+// The wake-up is never freed: a thread left parked or stuck may still write to it.
+ScopeWindow::ScopeWindow() : wake_(new events::WakePipe) {}
+
+ScopeWindow::~ScopeWindow() { Close(); }
+
+bool ScopeWindow::Open(scope::PictureExchange& pictures, std::string& why) {
+  g_window = this;
+  std::promise<std::string> opened;
+  std::future<std::string> result = opened.get_future();
+  std::promise<void> finished;
+  finished_ = finished.get_future();
+  thread_ = std::thread([this, &pictures, opened = std::move(opened), finished = std::move(finished)]() mutable {
+    Run(&pictures, std::move(opened));
+    finished.set_value();
+  });
+  why = result.get();
+  if (why.empty()) {
+    pictures.Open();  // before the stream starts, so before the first picture is drawn
+    return true;
+  }
+  thread_.join();
+  return false;
+}
+
+bool ScopeWindow::Close() {
+  if (!thread_.joinable()) return !left_behind_;
+  stop_ = true;
+  if (!lost_.load() && finished_.wait_for(CloseTimeout) == std::future_status::ready) {
+    thread_.join();
+  } else {
+    thread_.detach();  // parked for good, or stuck on a display that does not answer
+    left_behind_ = true;
+  }
+  return !left_behind_;
+}
+
+int ScopeWindow::TakeEvents() {
+  wake_->Drain();
+  return events_.exchange(Nothing);
+}
+
+void ScopeWindow::Notify(Event e) {
+  events_.fetch_or(e);
+  wake_->Notify();
+}
+
+void ScopeWindow::OnDisplayLost() {
+  if (!g_window) return;
+  g_window->lost_ = true;
+  g_window->Notify(DisplayLost);
+}
+
+void ScopeWindow::Run(scope::PictureExchange* pictures, std::promise<std::string> opened) {
+  std::string why;
+  SDL_Surface* screen = OpenVideo(why);
+  if (!screen) {
+    opened.set_value(why.empty() ? "no reason given" : why);
+    return;
+  }
+  HandleDisplayLoss(OnDisplayLost);
+  opened.set_value("");
+
+  const scope::Canvas* shown = nullptr;
+  events::Pacer pacer(events::DisplayFrameNs);
+  while (!stop_.load(std::memory_order_relaxed)) {
+    bool redraw = false;
+    SDL_Event e;
+    while (SDL_PollEvent(&e)) {
+      if (e.type == SDL_QUIT) Notify(CloseRequested);
+      if (e.type == SDL_VIDEOEXPOSE) redraw = true;
+    }
+    if (const scope::Canvas* newest = pictures->TakeNewest()) {
+      redraw = true;
+      shown = newest;
+    }
+    if (redraw && shown) {
+      Present(screen, *shown);
+    }
+    pacer.Wait();
+  }
+  SDL_Quit();
+}
+
+}  // namespace window
