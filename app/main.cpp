@@ -221,9 +221,7 @@ int main(int argc, char** argv) {
   if (std::system("clear") == -1) {
     // no shell: the screen just is not cleared
   }
-  std::printf("[aqzs edrftg yhujik olpm our] modifier les trucs \n");
-  std::printf("[+-] change type OSC1 [7894] le type des LFO1234\n");
-  std::printf("[wxcvbn,;] pour les notes (foireuxmaismarche)\n");
+  for (const char* line : control::HelpLines) std::printf("%s", line);
   if (!has_window) std::printf("No window (%s): running with sound and console only\n", why.c_str());
   std::fflush(stdout);
 

@@ -37,7 +37,6 @@ class RecordRing {
   // the end is handed on as silence too.
   std::uint64_t DrainLast(const Frames& frames, const Silence& silence);
 
-  std::size_t Capacity() const { return ring_.size(); }
   // Producer's count: every frame pushed, lost ones included.
   std::uint64_t Produced() const { return produced_.load(std::memory_order_relaxed); }
 

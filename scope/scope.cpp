@@ -50,7 +50,7 @@ PassLeft DrawScope(const PassInput& in, const Canvas* canvas) {
     const int count = std::min(Chunk, PassSteps - start);
     synth::RenderVoice(s, out, count, false, canvas ? &trace : nullptr);
     if (!canvas) continue;
-    for (int t = 0; t < count; ++t, x = static_cast<float>(static_cast<double>(x) + 0.05)) {
+    for (int t = 0; t < count; ++t, x = static_cast<float>(static_cast<double>(x) + ColumnStep)) {
       const int column = static_cast<int>(x);
       const double level = static_cast<float>(static_cast<double>(out[t]) * synth::SampleScale);
       // In this order, a later plot winning: LFO4, LFO3, LFO2, LFO1, the

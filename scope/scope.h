@@ -27,7 +27,9 @@ inline constexpr std::uint32_t Blue = 0x0000ff;
 inline constexpr std::uint32_t White = 0xffffff;
 inline constexpr std::uint32_t Magenta = 0xff00ff;
 
-// Steps of the pass: x runs from 0 while below 640 by 0.05, as a float.
+// The pass's x, a float, runs from 0 while below Width, by ColumnStep a
+// step (rounded to float each time): PassSteps steps, about twenty a column.
+inline constexpr double ColumnStep = 0.05;
 inline constexpr int PassSteps = 12802;
 
 // What the voice holds after a pass: each oscillator's effective fields,

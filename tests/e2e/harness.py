@@ -24,6 +24,17 @@ TOOLS = os.path.join(BUILD, "tests")
 SOURCE = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
 
 
+def start_picture():
+    """The start patch's picture, {row: {colours}}, as tests/data keeps it."""
+    rows = {}
+    with open(os.path.join(SOURCE, "tests", "data", "start_picture.txt")) as f:
+        for line in f:
+            if line.strip() and not line.startswith("#"):
+                row, *colours = line.split()
+                rows[int(row)] = {int(c, 16) for c in colours}
+    return rows
+
+
 def stream_constant(name):
     """A constant of the stream, read from the one header that states it."""
     with open(os.path.join(SOURCE, "synth", "stream_format.h")) as f:

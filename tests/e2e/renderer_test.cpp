@@ -27,6 +27,7 @@
 #include "scope/canvas.h"
 #include "scope/scope.h"
 #include "synth/stream_format.h"
+#include "stored.h"
 
 namespace {
 
@@ -150,10 +151,7 @@ TEST_F(Renderer, SavesTheLastScopePicture) {
   for (int y = 0; y < same->h; ++y)
     for (int x = 0; x < same->w; ++x)
       if (const auto p = static_cast<Uint32*>(same->pixels)[y * same->pitch / 4 + x] & 0xffffff) rows[y].insert(p);
-  const std::map<int, std::set<std::uint32_t>> expected = {
-      {70, {scope::White}},  {119, {scope::Blue}},  {120, {scope::Magenta}}, {170, {scope::White}},
-      {416, {scope::White}}, {450, {scope::White}}, {483, {scope::White}}};
-  EXPECT_EQ(rows, expected);
+  EXPECT_EQ(rows, stored::StartPictureRows());
   SDL_FreeSurface(same);
   SDL_FreeSurface(picture);
   SDL_FreeSurface(bmp);

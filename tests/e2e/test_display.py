@@ -8,11 +8,10 @@ import time
 import unittest
 
 from harness import HELP, OUTPUT_MENU, RATE, SEPARATOR, SYNTHSCOPE, Jackd, Recording, Terminal, Xvfb, main, period, \
-    wait_for
+    start_picture, wait_for
 from xclient import Presents, close_window, dump_window, find_window, row_colours
 
-BLUE, MAGENTA, WHITE = 0x0000FF, 0xFF00FF, 0xFFFFFF
-START_PICTURE = {70: {WHITE}, 119: {BLUE}, 120: {MAGENTA}, 170: {WHITE}, 416: {WHITE}, 450: {WHITE}, 483: {WHITE}}
+START_PICTURE = start_picture()
 GONE = "The window is gone (the display went away): playing on with sound and console only\n"
 
 

@@ -5,10 +5,10 @@ import os
 import time
 import unittest
 
-from harness import HELP, OUTPUT_MENU, SYNTHSCOPE, Terminal, Xvfb, main
+from harness import HELP, OUTPUT_MENU, SYNTHSCOPE, Terminal, Xvfb, main, start_picture
 from xclient import dump_window, row_colours
 
-BLUE, MAGENTA, WHITE = 0x0000FF, 0xFF00FF, 0xFFFFFF
+BLUE = 0x0000FF
 
 
 class ScopeWindow(unittest.TestCase):
@@ -37,8 +37,7 @@ class ScopeWindow(unittest.TestCase):
         pixels = dump_window(x.display, "synthscope")
         self.assertEqual((len(pixels[0]), len(pixels)), (640, 800))
         rows = row_colours(pixels)
-        self.assertEqual(rows, {70: {WHITE}, 119: {BLUE}, 120: {MAGENTA}, 170: {WHITE}, 416: {WHITE},
-                                450: {WHITE}, 483: {WHITE}})
+        self.assertEqual(rows, start_picture())
         self.assertTrue(all(p & 0xFFFFFF == BLUE for p in pixels[119]))
 
         t.send("e")  # the first modulator at 0.5 Hz: the blue trace leaves row 119

@@ -23,7 +23,7 @@ scope::PassLeft ReferencePass(const synth::SynthState& from, const scope::Canvas
   synth::SynthState s = from;
   for (synth::Oscillator* o : s.All()) o->Pos = 0.0f;
   scope::ClearSurface(canvas);
-  for (float x = 0.0f; x < 640.0f; x = static_cast<float>(static_cast<double>(x) + 0.05)) {
+  for (float x = 0.0f; x < scope::Width; x = static_cast<float>(static_cast<double>(x) + scope::ColumnStep)) {
     const float out = synth::StepVoice(s, false);
     const double level = static_cast<float>(static_cast<double>(out) * 10000.0);
     const int column = static_cast<int>(x);

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "scope/pass_draws.h"
+#include "stored.h"
 #include "synth/random.h"
 
 namespace {
@@ -50,16 +51,13 @@ TEST(Scope, ClearPaintsEverythingBlack) {
   EXPECT_TRUE(RowColours(s.get()).empty());
 }
 
-// Flat modulators sit one row above the centre: sin(6.2831853) is a tiny
-// negative number. The pulse shows at 70/170 above and 416/450/483 below;
-// its zero level above hides under the centre line.
+// The start picture (tests/data/start_picture.txt), and the flat blue
+// trace and the centre line right across.
 TEST(Scope, StartValues) {
   synth::SynthState state;
   Surface s = Make();
   Draw(state, s.get());
-  const std::map<int, std::set<std::uint32_t>> expected = {
-      {70, {White}}, {119, {Blue}}, {120, {Magenta}}, {170, {White}}, {416, {White}}, {450, {White}}, {483, {White}}};
-  EXPECT_EQ(RowColours(s.get()), expected);
+  EXPECT_EQ(RowColours(s.get()), stored::StartPictureRows());
   for (int x = 0; x < scope::Width; ++x) {
     ASSERT_EQ(Pixel(s.get(), x, 119), Blue) << x;
     ASSERT_EQ(Pixel(s.get(), x, 120), Magenta) << x;
@@ -146,7 +144,7 @@ TEST(Scope, PassStartsFromPosZeroAndMakes12802Steps) {
   // The pass's x, a float from 0 by 0.05, reaches 640 after exactly that many steps.
   float x = 0.0f;
   int steps = 0;
-  for (; x < 640.0f; x = static_cast<float>(static_cast<double>(x) + 0.05)) ++steps;
+  for (; x < scope::Width; x = static_cast<float>(static_cast<double>(x) + scope::ColumnStep)) ++steps;
   EXPECT_EQ(steps, scope::PassSteps);
 }
 

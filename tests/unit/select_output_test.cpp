@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+
 #include <cstdlib>
 #include <deque>
 #include <initializer_list>
@@ -11,6 +12,7 @@
 
 #include "app/output_list.h"
 #include "capture.h"
+#include "stored.h"
 
 namespace {
 
@@ -253,29 +255,11 @@ TEST(SelectOutputDeathTest, WithNoDriversOnlyEscapeLeaves) {
       ::testing::ExitedWithCode(0), "");
 }
 
+// The texts as the sound library words them, one line per code from 0.
 TEST(ErrorText, EveryCode) {
-  const char* const texts[] = {
-      "No errors",
-      "Cannot call this command after FSOUND_Init.  Call FSOUND_Close first.",
-      "This command failed because FSOUND_Init was not called",
-      "Error initializing output device.",
-      "The output device is already in use and cannot be reused.",
-      "Playing the sound failed.",
-      "Soundcard does not support the features needed for this soundsystem (16bit stereo output)",
-      "Error setting cooperative level for hardware.",
-      "Error creating hardware sound buffer.",
-      "File not found",
-      "Unknown file format",
-      "Error loading file",
-      "Not enough memory ",
-      "The version number of this file format is not supported",
-      "An invalid parameter was passed to this function",
-      "Tried to use an EAX command on a non EAX enabled channel or output.",
-      "Failed to allocate a new channel",
-      "Recording not supported on this device",
-      "Required Mediaplayer codec is not installed",
-  };
-  for (int code = 0; code <= 18; ++code) EXPECT_STREQ(console::ErrorText(code), texts[code]) << code;
+  const std::vector<std::string> texts = stored::Lines("error_texts.txt");
+  ASSERT_EQ(texts.size(), 19u);
+  for (int code = 0; code <= 18; ++code) EXPECT_EQ(console::ErrorText(code), texts[code]) << code;
   for (int code : {-1, 19, -2147483647 - 1, 2147483647}) EXPECT_STREQ(console::ErrorText(code), "Unknown error");
 }
 

@@ -69,34 +69,23 @@ TEST(Voice, InactiveModulatorsLeaveTheirTargetAlone) {
   }
 }
 
-// Each active modulator multiplies its target by (1 + value): target = v t + t.
-TEST(Voice, ModulatorsReachTheirTargets) {
+// Each active modulator multiplies its target by (1 + its value), and the
+// two on the frequency compound. Pulses at a quarter cycle sit on their
+// upper plateau, their amplitude, so the targets are exact: 440 x 1.5 x 1.25.
+TEST(Voice, ModulatorsReachTheirTargetsAndCompound) {
   SynthState s;
-  s.LFO1.Ampl = 0.5f;
-  s.LFO1.Freq = 3.0f;
-  s.LFO3.Ampl = 0.25f;
-  s.LFO3.Freq = 7.0f;
-  for (int i = 0; i < 300; ++i) StepVoice(s, true);
-  const double v1 = s.LFO1.Value, v3 = s.LFO3.Value;
-  EXPECT_NE(v1, 0.0);
-  EXPECT_EQ(s.OSC1.AAmpl, static_cast<float>(v1 * 1.0 + 1.0));
-  EXPECT_EQ(s.OSC1.APhase, static_cast<float>(v3 * 1.0 + 1.0));
-  EXPECT_EQ(s.OSC1.AFreq, 440.0f);
-}
-
-TEST(Voice, SecondAndFourthModulatorsCompound) {
-  SynthState s;
-  s.LFO2.Freq = 2.0f;
-  s.LFO2.Wave = synth::WaveRampShifted;
-  s.LFO4.Freq = 5.0f;
-  s.LFO4.Ampl = 0.5f;
-  for (int i = 0; i < 500; ++i) StepVoice(s, true);
-  const double v2 = s.LFO2.Value, v4 = s.LFO4.Value;
-  const double once = static_cast<float>(v2 * 440.0 + 440.0);
-  const float twice = static_cast<float>(v4 * once + once);
-  EXPECT_NE(v2, 0.0);
-  EXPECT_NE(v4, 0.0);
-  EXPECT_EQ(s.OSC1.AFreq, twice);
+  const float ampls[] = {0.5f, 0.5f, 0.25f, 0.25f};  // LFO1 .. LFO4
+  for (int i = 1; i <= 4; ++i) {
+    synth::Oscillator& lfo = *s.Oscillators(i);
+    lfo.Wave = synth::WavePulse;
+    lfo.Phase = 0.25f;
+    lfo.Freq = 1e-6f;  // active; Pos barely moves
+    lfo.Ampl = ampls[i - 1];
+  }
+  for (int i = 0; i < 10; ++i) StepVoice(s, true);
+  EXPECT_EQ(s.OSC1.AAmpl, 1.5f);
+  EXPECT_EQ(s.OSC1.AFreq, 825.0f);
+  EXPECT_EQ(s.OSC1.APhase, 1.25f);
 }
 
 TEST(Voice, AmplitudeModulationSwingsBetweenZeroAndTwo) {
