@@ -23,6 +23,16 @@ const Oscillator* SynthState::Oscillators(int i) const {
   return (i >= 0 && i < OscillatorCount) ? All()[i] : nullptr;
 }
 
+float SynthState::NoteFreq() {
+  const std::int32_t note = Note;
+  if (!HaveCachedNote || note != CachedNote) {
+    CachedFreq = NoteFrequency(note);
+    CachedNote = note;
+    HaveCachedNote = true;
+  }
+  return CachedFreq;
+}
+
 float NoteFrequency(std::int32_t note) {
   return static_cast<float>(NoteZeroFreq * std::pow(2.0, (static_cast<double>(note) + 11) / 12));
 }
@@ -34,15 +44,7 @@ float StepVoice(SynthState& s, bool withNote) {
   }
   Oscillator& osc = s.OSC1;
   osc.LoadActual();  // before the note: a new Note reaches AFreq one step later
-  if (withNote) {
-    const std::int32_t note = s.Note;
-    if (!s.HaveCachedNote || note != s.CachedNote) {
-      s.CachedFreq = NoteFrequency(note);
-      s.CachedNote = note;
-      s.HaveCachedNote = true;
-    }
-    osc.Freq = s.CachedFreq;
-  }
+  if (withNote) osc.Freq = s.NoteFreq();
   if (Active(s.LFO1)) Modulate(osc.AAmpl, s.LFO1.Value);
   if (Active(s.LFO2)) Modulate(osc.AFreq, s.LFO2.Value);
   if (Active(s.LFO3)) Modulate(osc.APhase, s.LFO3.Value);

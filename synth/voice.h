@@ -38,8 +38,10 @@ struct SynthState {
   // The noise of this voice; drawn only by the thread that plays it.
   RandomSource Random;
 
-  // Audio thread only: the frequency of the last note seen, so the power is
-  // computed when Note changes rather than on every step.
+  // OSC1's frequency for Note as it is now. Audio thread only: the power is
+  // computed when Note changes, not on every step.
+  float NoteFreq();
+  // The frequency of the last note seen, for NoteFreq.
   bool HaveCachedNote = false;
   std::int32_t CachedNote = 0;
   float CachedFreq = 0.0f;

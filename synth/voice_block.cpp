@@ -101,16 +101,7 @@ void RenderVoice(SynthState& s, float* out, int steps, bool withNote, const Voic
     o[i] = {osc.Freq, osc.Ampl, osc.Phase, osc.Wave, osc.Pos, osc.Value};
   }
   float freq = o[0].freq;  // OSC1.Freq: a step's AFreq is the Freq before it
-  float note_freq = freq;
-  if (withNote) {
-    const std::int32_t note = s.Note;
-    if (!s.HaveCachedNote || note != s.CachedNote) {
-      s.CachedFreq = NoteFrequency(note);
-      s.CachedNote = note;
-      s.HaveCachedNote = true;
-    }
-    note_freq = s.CachedFreq;
-  }
+  const float note_freq = withNote ? s.NoteFreq() : freq;
   bool acts[OscillatorCount] = {};
   for (int j = 1; j < OscillatorCount; ++j) acts[j] = Acts(o[j].ampl, o[j].freq);
   RandomSource& random = s.Random;

@@ -111,6 +111,18 @@ class Xvfb:
         self.log.close()
 
 
+class WithDisplay(unittest.TestCase):
+    """Tests that share one virtual display, self.xvfb, for the whole class."""
+
+    @classmethod
+    def setUpClass(cls):
+        cls.xvfb = Xvfb().__enter__()
+
+    @classmethod
+    def tearDownClass(cls):
+        cls.xvfb.__exit__(None, None, None)
+
+
 class Jackd:
     """A JACK server on the dummy backend, under a name of its own so that it
     never meets another server on the machine. Its log is read, each line

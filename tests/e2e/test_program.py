@@ -7,22 +7,14 @@ import tempfile
 import time
 import unittest
 
-from harness import (HELP, OUTPUT_MENU, SEPARATOR, START_LFO, SYNTHSCOPE, Jackd, Terminal, Xvfb, main)
+from harness import (HELP, OUTPUT_MENU, SEPARATOR, START_LFO, SYNTHSCOPE, Jackd, Terminal, WithDisplay, main)
 
 NOSOUND_MENU = (SEPARATOR + "NoSound Driver list\n" + SEPARATOR + "1 - No sound\n" + SEPARATOR +
                 "Press a corresponding number or ESC to quit\n")
 OSC1_START = "Freq [440.000] Ampl [1.000] Phase [1.000] - AFreq [440.000] AAmpl [1.000] APhase [1.000]  \n"
 
 
-class Program(unittest.TestCase):
-    @classmethod
-    def setUpClass(cls):
-        cls.xvfb = Xvfb().__enter__()
-
-    @classmethod
-    def tearDownClass(cls):
-        cls.xvfb.__exit__(None, None, None)
-
+class Program(WithDisplay):
     def start(self, display=True):
         env = dict(os.environ)
         env.pop("SDL_VIDEODRIVER", None)

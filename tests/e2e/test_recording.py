@@ -16,7 +16,7 @@ import tempfile
 import time
 import unittest
 
-from harness import (HELP, OUTPUT_MENU, RATE, RECORDED, SYNTHSCOPE, Jackd, Recording, Terminal, Xvfb, main,
+from harness import (HELP, OUTPUT_MENU, RATE, RECORDED, SYNTHSCOPE, Jackd, Recording, Terminal, WithDisplay, main,
                      read_wav, unmatched_cycles, wait_for)
 from xclient import close_window
 
@@ -158,14 +158,10 @@ ENDINGS = [
 MEASURED = []  # (ending, seconds played, seconds readable)
 
 
-class Endings(unittest.TestCase):
-    @classmethod
-    def setUpClass(cls):
-        cls.xvfb = Xvfb().__enter__()
-
+class Endings(WithDisplay):
     @classmethod
     def tearDownClass(cls):
-        cls.xvfb.__exit__(None, None, None)
+        super().tearDownClass()
         print("\n%-28s %14s %16s" % ("ending", "seconds played", "seconds readable"))
         for name, played, kept in MEASURED:
             print("%-28s %14.2f %16.2f" % (name, played, kept))

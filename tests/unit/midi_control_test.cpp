@@ -11,6 +11,7 @@
 
 #include "control/control.h"
 #include "midi/midi_map.h"
+#include "midi_messages.h"
 
 namespace {
 
@@ -66,13 +67,6 @@ TEST(MidiParser, BytesIntoMessages) {
   }
 }
 
-MidiMessage Message(MidiMessage::Kind kind, int a, int b = 0) {
-  MidiMessage m;
-  m.kind = kind;
-  m.a = static_cast<std::uint8_t>(a);
-  m.b = static_cast<std::uint8_t>(b);
-  return m;
-}
 
 // The keys' effects, with the read-out after each message that did something.
 TEST(MidiControl, MessagesActAsKeys) {

@@ -13,18 +13,12 @@
 
 #include "control/midi_control.h"
 #include "synth/voice.h"
+#include "midi_messages.h"
 
 namespace {
 
 using midi::MidiMessage;
 
-MidiMessage Message(MidiMessage::Kind kind, int a, int b = 0) {
-  MidiMessage m;
-  m.kind = kind;
-  m.a = static_cast<std::uint8_t>(a);
-  m.b = static_cast<std::uint8_t>(b);
-  return m;
-}
 
 MidiMessage Cc(int number, int value) { return Message(MidiMessage::Controller, number, value); }
 
