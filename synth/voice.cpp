@@ -23,6 +23,19 @@ const Oscillator* SynthState::Oscillators(int i) const {
   return (i >= 0 && i < OscillatorCount) ? All()[i] : nullptr;
 }
 
+void CopySettings(const SynthState& from, SynthState& to) {
+  to.Note = from.Note;
+  for (int i = 0; i < OscillatorCount; ++i) {
+    const Oscillator& a = *from.Oscillators(i);
+    Oscillator& b = *to.Oscillators(i);
+    b.Freq = a.Freq;
+    b.Ampl = a.Ampl;
+    b.Phase = a.Phase;
+    b.Wave = a.Wave;
+    to.TypeCounter[i] = from.TypeCounter[i];
+  }
+}
+
 float SynthState::NoteFreq() {
   const std::int32_t note = Note;
   if (!HaveCachedNote || note != CachedNote) {

@@ -53,6 +53,11 @@ struct SynthState {
   const Oscillator* Oscillators(int i) const;
 };
 
+// Copies what a player sets (Note, the waveform counters, each oscillator's
+// base fields and waveform) and nothing the sound carries on with (phases,
+// values, effective fields).
+void CopySettings(const SynthState& from, SynthState& to);
+
 // OSC1's frequency for a note number, as stored (float).
 float NoteFrequency(std::int32_t note);
 

@@ -71,10 +71,11 @@ TEST(Voice, InactiveModulatorsLeaveTheirTargetAlone) {
 
 // Each active modulator multiplies its target by (1 + its value), and the
 // two on the frequency compound. Pulses at a quarter cycle sit on their
-// upper plateau, their amplitude, so the targets are exact: 440 x 1.5 x 1.25.
+// upper plateau, their amplitude (above 0.5, else the plateau reads 0), so
+// the targets are exact: 440 x 2 x 1.75.
 TEST(Voice, ModulatorsReachTheirTargetsAndCompound) {
   SynthState s;
-  const float ampls[] = {0.5f, 0.5f, 0.25f, 0.25f};  // LFO1 .. LFO4
+  const float ampls[] = {1.0f, 1.0f, 0.75f, 0.75f};  // LFO1 .. LFO4
   for (int i = 1; i <= 4; ++i) {
     synth::Oscillator& lfo = *s.Oscillators(i);
     lfo.Wave = synth::WavePulse;
@@ -83,9 +84,9 @@ TEST(Voice, ModulatorsReachTheirTargetsAndCompound) {
     lfo.Ampl = ampls[i - 1];
   }
   for (int i = 0; i < 10; ++i) StepVoice(s, true);
-  EXPECT_EQ(s.OSC1.AAmpl, 1.5f);
-  EXPECT_EQ(s.OSC1.AFreq, 825.0f);
-  EXPECT_EQ(s.OSC1.APhase, 1.25f);
+  EXPECT_EQ(s.OSC1.AAmpl, 2.0f);
+  EXPECT_EQ(s.OSC1.AFreq, 1540.0f);
+  EXPECT_EQ(s.OSC1.APhase, 1.75f);
 }
 
 TEST(Voice, AmplitudeModulationSwingsBetweenZeroAndTwo) {

@@ -1,0 +1,49 @@
+// A sound kept in a file: plain UTF-8 text, a first line naming the format
+// and its version, then one `name = value` line per setting, `#` comments
+// and blank lines anywhere after the first line:
+//
+//   synthscope patch 1
+//   note = 58
+//   osc1.wave = 4          waveform 1 sine, 2 ramp, 3 shifted ramp, 4 pulse, 5 noise
+//   osc1.counter = 0       where the waveform keys step on from (0: not stepped yet)
+//   osc1.freq = 440        hertz
+//   osc1.ampl = 1          a plain factor
+//   osc1.phase = 1         cycles
+//   lfo1.wave = 1 ... lfo4.phase = 1
+//
+// Every field must be there, once. Floats are written in the shortest form
+// that reads back as the very same float. Reading is strict: an unknown name,
+// a malformed value, a missing or repeated field, or a value out of range
+// (a waveform outside 1 to 5, a counter outside 0 to 5, a frequency,
+// amplitude or phase negative or not finite) is an error naming its line.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "synth/voice.h"
+
+namespace patch {
+
+inline constexpr const char* Header = "synthscope patch 1";
+
+// The patch text for the voice's settings.
+std::string Write(const synth::SynthState& s);
+
+// Reads a patch text into `s`'s settings (CopySettings: nothing the sound
+// carries on with is touched). On a mistake returns false, with "LINE: what"
+// (the line from 1) in `error`, and `s` untouched.
+bool Read(std::string_view text, synth::SynthState& s, std::string& error);
+
+// Reads the file at `path` into a voice that has not played yet, its
+// effective fields set from the patch as a new voice's are; on a mistake
+// returns false with one line "PATH:LINE: what" (or "PATH: why" when it
+// cannot be read) in `error`.
+bool Load(const std::string& path, synth::SynthState& s, std::string& error);
+
+// Writes the file at `path` atomically (a temporary file beside it, then a
+// rename); on a failure returns false with the reason in `error`, and
+// whatever was at `path` before is still there.
+bool Save(const std::string& path, const synth::SynthState& s, std::string& error);
+
+}  // namespace patch

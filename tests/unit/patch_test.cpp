@@ -1,0 +1,189 @@
+// Patch files: the start patch as written, every float a key reaches read
+// back as the very same float, each mistake named with its line, files
+// written atomically and never changed by reading.
+#include "patch/patch.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <bit>
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <fstream>
+#include <random>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "stored.h"
+
+namespace {
+
+std::string StoredText(const std::string& name) {
+  std::ifstream in(std::string(SYNTHSCOPE_DATA) + "/" + name);
+  std::ostringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+std::vector<std::uint32_t> Settings(const synth::SynthState& s) {
+  std::vector<std::uint32_t> v = {static_cast<std::uint32_t>(static_cast<std::int32_t>(s.Note))};
+  for (int i = 0; i < synth::OscillatorCount; ++i) {
+    const synth::Oscillator& o = *s.Oscillators(i);
+    for (float f : {float(o.Freq), float(o.Ampl), float(o.Phase)}) v.push_back(std::bit_cast<std::uint32_t>(f));
+    v.push_back(static_cast<std::uint32_t>(static_cast<std::int32_t>(o.Wave)));
+    v.push_back(static_cast<std::uint32_t>(s.TypeCounter[i]));
+  }
+  return v;
+}
+
+TEST(Patch, TheStartPatchIsWrittenAsStored) {
+  EXPECT_EQ(patch::Write(synth::SynthState{}), StoredText("start.patch"));
+}
+
+TEST(Patch, WhatIsWrittenReadsBackTheSame) {
+  synth::SynthState s, read;
+  s.Note = -300;
+  s.OSC1.Wave = synth::WaveNoise;
+  s.TypeCounter[0] = 5;
+  s.LFO2.Freq = 0.1f + 0.1f + 0.1f;
+  s.LFO3.Ampl = 3.4028235e38f;
+  s.LFO4.Phase = 1.4e-45f;
+  std::string error;
+  ASSERT_TRUE(patch::Read(patch::Write(s), read, error)) << error;
+  EXPECT_EQ(Settings(read), Settings(s));
+}
+
+// Every float that a key reaches by walking a setting up from where it
+// starts (to 20,000 presses) and back down to 0, and 200,000 random
+// non-negative floats besides: written and read, the very same bits. Each
+// patch carries fifteen of them, in every float field.
+TEST(Patch, EveryFloatAKeyReachesReadsBackTheSame) {
+  std::vector<float> floats;
+  for (double step : {0.01, 0.1, 0.5, 1.0}) {
+    for (float start : {0.0f, 1.0f, 440.0f}) {
+      float v = start;
+      for (int i = 0; i < 20000; ++i) floats.push_back(v = static_cast<float>(static_cast<double>(v) + step));
+      // Down to the clamp, which makes anything not above 0.0001 exactly 0.
+      for (float down = v; down > 0.0001f;) {
+        down = static_cast<float>(static_cast<double>(down) - step);
+        floats.push_back(down > 0.0001f ? down : 0.0f);
+      }
+    }
+  }
+  std::mt19937 rng(5);
+  for (int i = 0; i < 200000; ++i) {
+    const float f = std::bit_cast<float>(static_cast<std::uint32_t>(rng() & 0x7fffffffu));
+    if (std::isfinite(f)) floats.push_back(f);
+  }
+  synth::SynthState s, read;
+  std::string error;
+  for (std::size_t at = 0; at < floats.size();) {
+    for (synth::Oscillator* o : s.All())
+      for (synth::Shared<float>* field : {&o->Freq, &o->Ampl, &o->Phase}) *field = floats[at++ % floats.size()];
+    ASSERT_TRUE(patch::Read(patch::Write(s), read, error)) << error;
+    ASSERT_EQ(Settings(read), Settings(s)) << "around float " << at;
+  }
+  EXPECT_GT(floats.size(), 600000u);
+}
+
+// Patches with one thing wrong, each taken from the start patch: the line
+// named and what is wrong, and the voice left as it was.
+TEST(Patch, MistakesAreNamedWithTheirLine) {
+  const std::string start = StoredText("start.patch");
+  const auto with = [&](const std::string& from, const std::string& to) {
+    std::string text = start;
+    text.replace(text.find(from), from.size(), to);
+    return text;
+  };
+  struct Case {
+    std::string text;
+    std::string error;
+  };
+  const Case cases[] = {
+      {"", "1: not a synthscope patch (the file is empty)"},
+      {"synthscope patch 2\n", "1: not a synthscope patch (the first line is not \"synthscope patch 1\")"},
+      {"# a patch\n" + start, "1: not a synthscope patch (the first line is not \"synthscope patch 1\")"},
+      {with("note = 58", "notes = 58"), "2: unknown setting 'notes'"},
+      {with("note = 58", "note 58"), "2: not a name = value line"},
+      {with("note = 58", "note = 58.5"), "2: note: '58.5' is not a whole number"},
+      {with("osc1.wave = 4", "osc1.wave = 6"), "3: osc1.wave must be 1 to 5, not 6"},
+      {with("osc1.counter = 0", "osc1.counter = -1"), "4: osc1.counter must be 0 to 5, not -1"},
+      {with("osc1.freq = 440", "osc1.freq = 440Hz"), "5: osc1.freq: '440Hz' is not a number"},
+      {with("osc1.ampl = 1", "osc1.ampl = -0.5"), "6: osc1.ampl must be a number from 0 up, not -0.5"},
+      {with("osc1.phase = 1", "osc1.phase = inf"), "7: osc1.phase must be a number from 0 up, not inf"},
+      {with("osc1.phase = 1", "osc1.phase = nan"), "7: osc1.phase must be a number from 0 up, not nan"},
+      {with("lfo4.phase = 1\n", ""), "27: lfo4.phase is missing"},
+      {start + "note = 60\n", "28: note is given twice"},
+  };
+  for (const Case& c : cases) {
+    synth::SynthState s, untouched;
+    s.Note = 70;
+    untouched.Note = 70;
+    std::string error;
+    EXPECT_FALSE(patch::Read(c.text, s, error)) << c.error;
+    EXPECT_EQ(error, c.error);
+    EXPECT_EQ(Settings(s), Settings(untouched)) << c.error;
+  }
+}
+
+TEST(Patch, CommentsBlankLinesAndBlanksAreAllowed) {
+  std::string text = StoredText("start.patch");
+  text.insert(text.find('\n') + 1, "\n# a warm pad\n   \n");
+  text.replace(text.find("note = 58"), 9, "  note=61  \r");
+  synth::SynthState s;
+  std::string error;
+  ASSERT_TRUE(patch::Read(text, s, error)) << error;
+  EXPECT_EQ(s.Note, 61);
+}
+
+class PatchFile : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    char dir[] = "/tmp/patch_test.XXXXXX";
+    ASSERT_NE(mkdtemp(dir), nullptr);
+    dir_ = dir;
+  }
+  void TearDown() override { std::system(("rm -rf '" + dir_ + "'").c_str()); }
+  std::string dir_;
+};
+
+TEST_F(PatchFile, SavedReplacesAtomicallyAndLoadsBack) {
+  const std::string path = dir_ + "/sound.patch";
+  { std::ofstream(path) << "an older sound\n"; }
+  synth::SynthState s, loaded;
+  s.LFO1.Freq = 2.5f;
+  std::string error;
+  ASSERT_TRUE(patch::Save(path, s, error)) << error;
+  ASSERT_TRUE(patch::Load(path, loaded, error)) << error;
+  EXPECT_EQ(Settings(loaded), Settings(s));
+  EXPECT_EQ(float(loaded.LFO1.AFreq), 2.5f);  // as a new voice holds it
+  EXPECT_EQ(std::system(("test \"$(ls '" + dir_ + "')\" = sound.patch").c_str()), 0);  // no temporary file left
+}
+
+TEST_F(PatchFile, LoadingNamesTheFileAndChangesNothing) {
+  const std::string path = dir_ + "/bad.patch";
+  { std::ofstream(path) << "synthscope patch 1\nnote = x\n"; }
+  struct stat before {}, after {};
+  stat(path.c_str(), &before);
+  synth::SynthState s;
+  std::string error;
+  EXPECT_FALSE(patch::Load(path, s, error));
+  EXPECT_EQ(error, path + ":2: note: 'x' is not a whole number");
+  stat(path.c_str(), &after);
+  EXPECT_EQ(before.st_mtim.tv_nsec, after.st_mtim.tv_nsec);
+  EXPECT_FALSE(patch::Load(dir_ + "/none.patch", s, error));
+  EXPECT_EQ(error, dir_ + "/none.patch: No such file or directory");
+}
+
+TEST_F(PatchFile, AFailedSaveLeavesWhatWasThere) {
+  const std::string path = dir_ + "/no/such/folder/sound.patch";
+  synth::SynthState s;
+  std::string error;
+  EXPECT_FALSE(patch::Save(path, s, error));
+  EXPECT_EQ(error, "No such file or directory");
+}
+
+}  // namespace
