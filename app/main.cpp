@@ -14,7 +14,11 @@
 #include <string>
 #include <vector>
 
+#include "app/config.h"
 #include "control/control.h"
+#include "control/layout.h"
+#include "patch/patch.h"
+#include "patch/patch_folder.h"
 #include "engine/instrument.h"
 #include "control/midi_control.h"
 #include "midi/midi_queue.h"
@@ -158,6 +162,24 @@ bool OutputLost() { return std::ferror(stdout) != 0; }
   std::exit(2);
 }
 
+constexpr int SaveKey = 0x13;   // Ctrl+S: the sound to its patch file
+constexpr int StartKey = 0x0E;  // Ctrl+N: the sound back to the start
+
+// Saves the settings to `path`, or to a new numbered file in the patch
+// folder when none was named, and says where in one line; a failure is one
+// line on standard error, and the sound plays on.
+void SaveSound(const synth::SynthState& s, const std::string& path) {
+  std::string error;
+  const std::string to = path.empty() ? patch::NewPatchPath(error) : path;
+  if (!to.empty() && patch::Save(to, s, error)) {
+    std::printf("Saved the sound to %s\n", to.c_str());
+  } else {
+    std::fprintf(stderr, "synthscope: cannot save the sound to %s: %s\n",
+                 to.empty() ? patch::PatchFolder().c_str() : to.c_str(), error.c_str());
+  }
+  std::fflush(stdout);
+}
+
 // The preset the options make; ends the program (status 2) when --driver
 // names no driver of the chosen output.
 console::Preset PresetFor(const app::Options& options) {
@@ -182,7 +204,11 @@ int main(int argc, char** argv) {
   HoldClosedStandardDescriptors();
   app::Options options;
   std::string error;
-  if (!app::ParseOptions(std::vector<std::string>(argv + 1, argv + argc), options, error)) UsageError(error);
+  // The config file's defaults first, so that the command line wins.
+  std::vector<std::string> args;
+  if (!app::ReadConfig(app::ConfigPath(), args, error)) UsageError(error);
+  args.insert(args.end(), argv + 1, argv + argc);
+  if (!app::ParseOptions(args, options, error)) UsageError(error);
   if (options.help) {
     std::fputs(app::Usage(), stdout);
     return 0;
@@ -198,10 +224,14 @@ int main(int argc, char** argv) {
     signal(SIGXFSZ, SIG_IGN);               // a file grown past its size limit is a write failure, said as one
     console::DeferEndingSignals(Shutdown);  // a signal ends it in order too, the file complete
   }
-  const console::Preset preset = PresetFor(options);
-
   engine::Instrument& instrument = TheInstrument();
   synth::SynthState& s = instrument.Voice();
+  if (!options.patch.empty() && !patch::Load(options.patch, s, error)) UsageError(error);
+  control::Layout layout_name = control::Layout::Azerty;
+  control::LayoutNamed(options.keys, layout_name);
+  control::KeyLayout layout(layout_name);
+  const console::Preset preset = PresetFor(options);
+
   console::InstallSignalHandlers();
 
   // Its result is not acted on: if the sound system did not start, the
@@ -221,7 +251,7 @@ int main(int argc, char** argv) {
   if (std::system("clear") == -1) {
     // no shell: the screen just is not cleared
   }
-  for (const char* line : control::HelpLines) std::printf("%s", line);
+  for (const char* line : control::HelpLines) std::printf("%s", layout.Help(line).c_str());
   if (!has_window) std::printf("No window (%s): running with sound and console only\n", why.c_str());
   std::fflush(stdout);
 
@@ -234,6 +264,10 @@ int main(int argc, char** argv) {
   if (!g_stream) StreamFailed(FSOUND_GetError());
   if (FSOUND_Stream_Play(0, g_stream) == -1) StreamFailed(FSOUND_GetError());
   TheWatch().Start(g_stream);
+  if (!options.patch.empty()) {  // the sound it starts from
+    control::PrintReadout(s);
+    std::fflush(stdout);
+  }
 
   // Waits for each key, or for the window: the audio thread needs the core
   // more than a poll loop.
@@ -262,7 +296,11 @@ int main(int argc, char** argv) {
       }
       continue;
     }
-    control::ApplyKey(s, key);
+    const int mapped = layout.Translate(key);
+    if (mapped == control::KeyLayout::Pending) continue;
+    if (mapped == SaveKey) SaveSound(s, options.patch);
+    if (mapped == StartKey) synth::CopySettings(synth::SynthState{}, s);
+    control::ApplyKey(s, mapped);
     control::PrintReadout(s);
     std::fflush(stdout);
   }

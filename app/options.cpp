@@ -13,6 +13,7 @@ struct OutputChoice {
 constexpr OutputChoice Outputs[] = {{"alsa", '1'}, {"oss", '2'}, {"jack", '3'}, {"none", '4'}};
 constexpr const char* OutputChoices = "alsa, oss, jack, none, or 1 to 4";
 constexpr const char* MidiChoices = "alsa, jack or none";
+constexpr const char* KeysChoices = "azerty, qwerty or qwertz";
 
 int OutputKey(const std::string& value) {
   for (const OutputChoice& o : Outputs)
@@ -35,7 +36,7 @@ int SmallNumber(const std::string& text) {
 
 const char* Usage() {
   return "usage: synthscope [--output TYPE] [--driver NAME|NUMBER] [--record FILE.wav] [--midi alsa|jack|none]\n"
-         "                  [--list] [--help]\n"
+         "                  [--patch FILE] [--keys azerty|qwerty|qwertz] [--list] [--help]\n"
          "\n"
          "  --output TYPE        the sound output, instead of the first menu: alsa, oss,\n"
          "                       jack or none (or the menu's number, 1 to 4)\n"
@@ -45,10 +46,15 @@ const char* Usage() {
          "                       (16-bit PCM stereo, 44,100 Hz)\n"
          "  --midi alsa|jack|none  where to open the MIDI input port \"synthscope\"\n"
          "                       (by default on both, whichever are there)\n"
+         "  --patch FILE         start from the sound kept in FILE; Ctrl+S saves to it\n"
+         "  --keys LAYOUT        the keys laid out for an azerty (as by default), qwerty\n"
+         "                       or qwertz keyboard\n"
          "  --list               list each output type with its drivers, then end\n"
          "  --help               this text\n"
          "\n"
-         "Without options, the two menus ask for the output and the device.\n";
+         "Without options, the two menus ask for the output and the device. Defaults for\n"
+         "--output, --driver, --keys, --midi and --patch may stand in the config file,\n"
+         "~/.config/synthscope/config, as lines such as: keys = qwerty\n";
 }
 
 const char* OutputName(int output_key) {
@@ -70,8 +76,10 @@ bool ParseOptions(const std::vector<std::string>& args, Options& options, std::s
       options.help = true;
       continue;
     }
-    if (arg != "--output" && arg != "--driver" && arg != "--record" && arg != "--midi") {
-      error = "unknown option '" + arg + "' (the options are --output, --driver, --record, --midi, --list and --help)";
+    if (arg != "--output" && arg != "--driver" && arg != "--record" && arg != "--midi" && arg != "--patch" &&
+        arg != "--keys") {
+      error = "unknown option '" + arg +
+              "' (the options are --output, --driver, --record, --midi, --patch, --keys, --list and --help)";
       return false;
     }
     if (i + 1 >= args.size() || args[i + 1].empty()) {
@@ -79,6 +87,8 @@ bool ParseOptions(const std::vector<std::string>& args, Options& options, std::s
               (arg == "--output"   ? std::string(": ") + OutputChoices
                : arg == "--driver" ? std::string(": a driver's name or number, as --list shows them")
                : arg == "--midi"   ? std::string(": ") + MidiChoices
+               : arg == "--keys"   ? std::string(": ") + KeysChoices
+               : arg == "--patch"  ? std::string(": the patch file")
                                    : std::string(": the WAV file to write"));
       return false;
     }
@@ -98,6 +108,14 @@ bool ParseOptions(const std::vector<std::string>& args, Options& options, std::s
     } else if (arg == "--driver") {
       options.driver = value;
       have_driver = true;
+    } else if (arg == "--keys") {
+      if (value != "azerty" && value != "qwerty" && value != "qwertz") {
+        error = "no keyboard layout '" + value + "' (the layouts are " + KeysChoices + ")";
+        return false;
+      }
+      options.keys = value;
+    } else if (arg == "--patch") {
+      options.patch = value;
     } else {
       options.record = value;
     }

@@ -1,15 +1,17 @@
 // The command line of synthscope:
 //
 //   synthscope [--output TYPE] [--driver NAME|NUMBER] [--record FILE.wav] [--midi alsa|jack|none]
-//              [--list] [--help]
+//              [--patch FILE] [--keys azerty|qwerty|qwertz] [--list] [--help]
 //
 // --output picks the output type as the first menu would (alsa, oss, jack,
 // none, or the menu's number 1 to 4) and skips that menu; --driver then picks
 // the driver as the second menu would, by its listed name or number, and
 // skips that menu too. --record writes what plays to a WAV file. --midi
 // chooses where the MIDI input port is opened (by default, on the ALSA
-// sequencer and on JACK, whichever are there). With no option the program
-// asks with both menus, as always.
+// sequencer and on JACK, whichever are there). --patch starts from a sound
+// kept in a file (patch/patch.h), and is where Ctrl+S saves it; --keys
+// lays the keys out for a keyboard (control/layout.h). With no option the
+// program asks with both menus, as always.
 #pragma once
 
 #include <string>
@@ -25,6 +27,8 @@ struct Options {
   std::string driver;              // as given; empty to ask
   std::string record;              // the WAV file; empty for none
   int midi = MidiAlsa | MidiJack;  // where to open the MIDI input: a mask, 0 for none
+  std::string patch;               // the patch to start from and save to; empty for none
+  std::string keys = "azerty";     // the keyboard layout's name
   bool list = false;
   bool help = false;
 };

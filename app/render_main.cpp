@@ -1,7 +1,7 @@
 // synthscope-render: plays the voice offline into a WAV file (16-bit PCM
 // stereo, 44,100 Hz) and, optionally, the last scope picture into a BMP.
 //
-//   synthscope-render [--block FRAMES] [--bmp FILE] OUT.wav STEP...
+//   synthscope-render [--block FRAMES] [--bmp FILE] [--patch FILE] OUT.wav STEP...
 //
 // Each STEP is KEYS:FRAMES: press each key of KEYS as the control loop would
 // (printing the same read-out), then render FRAMES frames through the block
@@ -34,6 +34,7 @@
 
 #include "control/control.h"
 #include "engine/instrument.h"
+#include "patch/patch.h"
 #include "scope/scope.h"
 #include "synth/stream_format.h"
 #include "synth/voice.h"
@@ -51,6 +52,7 @@ struct Step {
 struct Options {
   long long block = synth::BlockFrames;
   std::string bmp;
+  std::string patch;  // the sound to start from; the start patch when empty
   std::string wav;
   std::vector<Step> steps;
 };
@@ -61,7 +63,7 @@ struct Options {
 }
 
 [[noreturn]] void Usage(const std::string& message) {
-  Fail(message + " (usage: synthscope-render [--block FRAMES] [--bmp FILE] OUT.wav KEYS:FRAMES...)");
+  Fail(message + " (usage: synthscope-render [--block FRAMES] [--bmp FILE] [--patch FILE] OUT.wav KEYS:FRAMES...)");
 }
 
 // A decimal count from 0 to `limit`, or -1.
@@ -84,11 +86,13 @@ Options Parse(int argc, char** argv) {
       ++i;
       break;
     }
-    if (flag != "--block" && flag != "--bmp") Usage("unknown option " + flag);
+    if (flag != "--block" && flag != "--bmp" && flag != "--patch") Usage("unknown option " + flag);
     if (i + 1 >= argc) Usage(flag + " needs a value");
     const std::string value = argv[++i];
     if (flag == "--bmp") {
       o.bmp = value;
+    } else if (flag == "--patch") {
+      o.patch = value;
     } else if ((o.block = ParseCount(value, MaxBlockFrames)) <= 0) {
       Usage("--block takes a count of frames from 1 to " + std::to_string(MaxBlockFrames));
     }
@@ -287,6 +291,10 @@ int main(int argc, char** argv) {
   const Options options = Parse(argc, argv);
   InstallSignalHandlers();
 
+  engine::Instrument instrument;  // its scope pass runs right here, not on a thread
+  synth::SynthState& s = instrument.Voice();
+  if (std::string error; !options.patch.empty() && !patch::Load(options.patch, s, error)) Fail(error);
+
   PendingFile wav_file(options.wav);
   std::unique_ptr<PendingFile> bmp_file;
   if (!options.bmp.empty()) {
@@ -300,8 +308,6 @@ int main(int argc, char** argv) {
   SNDFILE* wav = sf_open_fd(wav_file.fd(), SFM_WRITE, &info, SF_FALSE);
   if (!wav) FailAndDiscard("cannot write " + options.wav + ": " + sf_strerror(nullptr));
 
-  engine::Instrument instrument;  // its scope pass runs right here, not on a thread
-  synth::SynthState& s = instrument.Voice();
   bool played = false;  // a block was played since the pass was last worked out
 
   std::vector<std::int16_t> block(synth::Channels * static_cast<std::size_t>(options.block));

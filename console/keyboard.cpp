@@ -96,6 +96,7 @@ void Start() {
   g_keys = g_original;
   g_keys.c_lflag &= ~(ICANON | ECHO);
   g_keys.c_lflag |= ISIG;
+  g_keys.c_iflag &= ~IXON;  // Ctrl+S and Ctrl+Q are keys here, not a pause of the output
   g_keys.c_cc[VMIN] = 1;
   g_keys.c_cc[VTIME] = 0;
   g_saved = 1;

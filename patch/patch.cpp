@@ -46,12 +46,15 @@ bool Number(std::string_view text, float& out) {
   return result.ec == std::errc() && result.ptr == text.data() + text.size();
 }
 
+// OSC1's frequency follows the note: it is not a field of its own.
+bool IsField(int o, int f) { return !(o == 0 && f == Freq); }
+
 // The index of a field by its name: 0 for the note, else 1 + osc * FieldCount + field.
 int FieldIndex(std::string_view name) {
   if (name == "note") return 0;
   for (int o = 0; o < synth::OscillatorCount; ++o)
     for (int f = 0; f < FieldCount; ++f)
-      if (name == std::string(OscNames[o]) + "." + FieldNames[f]) return 1 + o * FieldCount + f;
+      if (IsField(o, f) && name == std::string(OscNames[o]) + "." + FieldNames[f]) return 1 + o * FieldCount + f;
   return -1;
 }
 
@@ -71,7 +74,7 @@ std::string Write(const synth::SynthState& s) {
     const std::string name = OscNames[o];
     out << name << ".wave = " << static_cast<std::int32_t>(osc.Wave) << "\n";
     out << name << ".counter = " << s.TypeCounter[o] << "\n";
-    out << name << ".freq = " << Shortest(osc.Freq) << "\n";
+    if (o > 0) out << name << ".freq = " << Shortest(osc.Freq) << "\n";
     out << name << ".ampl = " << Shortest(osc.Ampl) << "\n";
     out << name << ".phase = " << Shortest(osc.Phase) << "\n";
   }
@@ -124,7 +127,7 @@ bool Read(std::string_view text, synth::SynthState& s, std::string& error) {
     return false;
   }
   for (int i = 0; i < Fields; ++i) {
-    if (!seen[i]) {
+    if (!seen[i] && (i == 0 || IsField((i - 1) / FieldCount, (i - 1) % FieldCount))) {
       error = std::to_string(line_number + 1) + ": " + FieldName(i) + " is missing";
       return false;
     }
@@ -135,11 +138,12 @@ bool Read(std::string_view text, synth::SynthState& s, std::string& error) {
     const int base = 1 + o * FieldCount;
     synth::Oscillator& osc = *read.Oscillators(o);
     osc.Wave = ints[base + Wave];
-    osc.Freq = floats[base + Freq];
+    if (o > 0) osc.Freq = floats[base + Freq];
     osc.Ampl = floats[base + Ampl];
     osc.Phase = floats[base + Phase];
     read.TypeCounter[o] = ints[base + Counter];
   }
+  read.OSC1.Freq = float(s.OSC1.Freq);  // as the voice has it: the note sets it
   synth::CopySettings(read, s);
   return true;
 }

@@ -6,10 +6,15 @@
 //   note = 58
 //   osc1.wave = 4          waveform 1 sine, 2 ramp, 3 shifted ramp, 4 pulse, 5 noise
 //   osc1.counter = 0       where the waveform keys step on from (0: not stepped yet)
-//   osc1.freq = 440        hertz
 //   osc1.ampl = 1          a plain factor
 //   osc1.phase = 1         cycles
-//   lfo1.wave = 1 ... lfo4.phase = 1
+//   lfo1.wave = 1
+//   lfo1.counter = 0
+//   lfo1.freq = 0          hertz
+//   lfo1.ampl = 1 ... lfo4.phase = 1
+//
+// OSC1 has no frequency of its own here: it follows the note, which the
+// voice turns into OSC1.Freq as it plays.
 //
 // Every field must be there, once. Floats are written in the shortest form
 // that reads back as the very same float. Reading is strict: an unknown name,

@@ -3,6 +3,7 @@ pseudo-terminal, a virtual X display (Xvfb) and a JACK server on its dummy
 backend. Each test starts what it needs and stops it after."""
 
 import array
+import atexit
 import fcntl
 import os
 import re
@@ -21,6 +22,11 @@ BUILD = os.environ.get("SYNTHSCOPE_BUILD", os.path.join(os.path.dirname(__file__
 SYNTHSCOPE = os.path.join(BUILD, "synthscope")
 RENDER = os.path.join(BUILD, "synthscope-render")
 TOOLS = os.path.join(BUILD, "tests")
+# The programs read a config file and keep patches under these: the tests'
+# own, empty unless a test writes there, whatever the machine's user keeps.
+for _variable in ("XDG_CONFIG_HOME", "XDG_DATA_HOME"):
+    os.environ[_variable] = tempfile.mkdtemp(prefix="synthscope-%s." % _variable.lower())
+    atexit.register(shutil.rmtree, os.environ[_variable], True)
 SOURCE = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
 
 

@@ -29,7 +29,8 @@ std::string StoredText(const std::string& name) {
 }
 
 std::vector<std::uint32_t> Settings(const synth::SynthState& s) {
-  std::vector<std::uint32_t> v = {static_cast<std::uint32_t>(static_cast<std::int32_t>(s.Note))};
+  std::vector<std::uint32_t> v = {static_cast<std::uint32_t>(static_cast<std::int32_t>(s.Note)),
+                                  std::bit_cast<std::uint32_t>(float(s.OSC1.Freq))};
   for (int i = 0; i < synth::OscillatorCount; ++i) {
     const synth::Oscillator& o = *s.Oscillators(i);
     for (float f : {float(o.Freq), float(o.Ampl), float(o.Phase)}) v.push_back(std::bit_cast<std::uint32_t>(f));
@@ -59,7 +60,8 @@ TEST(Patch, WhatIsWrittenReadsBackTheSame) {
 // Every float that a key reaches by walking a setting up from where it
 // starts (to 20,000 presses) and back down to 0, and 200,000 random
 // non-negative floats besides: written and read, the very same bits. Each
-// patch carries fifteen of them, in every float field.
+// patch carries fourteen of them, in every float field (OSC1's frequency
+// is the note's, not the patch's).
 TEST(Patch, EveryFloatAKeyReachesReadsBackTheSame) {
   std::vector<float> floats;
   for (double step : {0.01, 0.1, 0.5, 1.0}) {
@@ -82,7 +84,8 @@ TEST(Patch, EveryFloatAKeyReachesReadsBackTheSame) {
   std::string error;
   for (std::size_t at = 0; at < floats.size();) {
     for (synth::Oscillator* o : s.All())
-      for (synth::Shared<float>* field : {&o->Freq, &o->Ampl, &o->Phase}) *field = floats[at++ % floats.size()];
+      for (synth::Shared<float>* field : {&o->Freq, &o->Ampl, &o->Phase})
+        if (field != &s.OSC1.Freq) *field = floats[at++ % floats.size()];
     ASSERT_TRUE(patch::Read(patch::Write(s), read, error)) << error;
     ASSERT_EQ(Settings(read), Settings(s)) << "around float " << at;
   }
@@ -111,12 +114,13 @@ TEST(Patch, MistakesAreNamedWithTheirLine) {
       {with("note = 58", "note = 58.5"), "2: note: '58.5' is not a whole number"},
       {with("osc1.wave = 4", "osc1.wave = 6"), "3: osc1.wave must be 1 to 5, not 6"},
       {with("osc1.counter = 0", "osc1.counter = -1"), "4: osc1.counter must be 0 to 5, not -1"},
-      {with("osc1.freq = 440", "osc1.freq = 440Hz"), "5: osc1.freq: '440Hz' is not a number"},
-      {with("osc1.ampl = 1", "osc1.ampl = -0.5"), "6: osc1.ampl must be a number from 0 up, not -0.5"},
-      {with("osc1.phase = 1", "osc1.phase = inf"), "7: osc1.phase must be a number from 0 up, not inf"},
-      {with("osc1.phase = 1", "osc1.phase = nan"), "7: osc1.phase must be a number from 0 up, not nan"},
-      {with("lfo4.phase = 1\n", ""), "27: lfo4.phase is missing"},
-      {start + "note = 60\n", "28: note is given twice"},
+      {with("lfo1.freq = 0", "lfo1.freq = 0Hz"), "9: lfo1.freq: '0Hz' is not a number"},
+      {with("osc1.ampl = 1", "osc1.ampl = -0.5"), "5: osc1.ampl must be a number from 0 up, not -0.5"},
+      {with("osc1.phase = 1", "osc1.phase = inf"), "6: osc1.phase must be a number from 0 up, not inf"},
+      {with("osc1.phase = 1", "osc1.phase = nan"), "6: osc1.phase must be a number from 0 up, not nan"},
+      {with("osc1.phase = 1", "osc1.freq = 440"), "6: unknown setting 'osc1.freq'"},  // the note sets it
+      {with("lfo4.phase = 1\n", ""), "26: lfo4.phase is missing"},
+      {start + "note = 60\n", "27: note is given twice"},
   };
   for (const Case& c : cases) {
     synth::SynthState s, untouched;

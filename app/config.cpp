@@ -1,0 +1,72 @@
+#include "app/config.h"
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+
+#include "app/options.h"
+
+namespace app {
+
+namespace {
+
+constexpr const char* Names[] = {"output", "driver", "keys", "midi", "patch"};
+
+std::string Trim(const std::string& s) {
+  const std::size_t a = s.find_first_not_of(" \t\r");
+  if (a == std::string::npos) return "";
+  return s.substr(a, s.find_last_not_of(" \t\r") - a + 1);
+}
+
+}  // namespace
+
+std::string ConfigPath() {
+  const char* xdg = std::getenv("XDG_CONFIG_HOME");
+  if (xdg && *xdg) return std::string(xdg) + "/synthscope/config";
+  const char* home = std::getenv("HOME");
+  if (home && *home) return std::string(home) + "/.config/synthscope/config";
+  return "";
+}
+
+bool ReadConfig(const std::string& path, std::vector<std::string>& args, std::string& error) {
+  std::ifstream in(path);
+  if (!in) {
+    if (errno == ENOENT || errno == ENOTDIR) return true;  // no config: nothing to take
+    error = path + ": " + std::strerror(errno);
+    return false;
+  }
+  int number = 0;
+  bool driver = false, output = false;
+  for (std::string line; std::getline(in, line);) {
+    ++number;
+    const std::string text = Trim(line);
+    if (text.empty() || text[0] == '#') continue;
+    const auto fail = [&](const std::string& what) {
+      error = path + ":" + std::to_string(number) + ": " + what;
+      return false;
+    };
+    const std::size_t equals = text.find('=');
+    if (equals == std::string::npos) return fail("not a name = value line");
+    const std::string name = Trim(text.substr(0, equals)), value = Trim(text.substr(equals + 1));
+    bool known = false;
+    for (const char* n : Names) known = known || name == n;
+    if (!known) return fail("unknown setting '" + name + "' (the settings are output, driver, keys, midi and patch)");
+    // Each value as the option of the same name takes it.
+    Options checked;
+    std::string why;
+    const std::vector<std::string> option = {"--" + name, value};
+    if (name != "driver" && !ParseOptions(option, checked, why)) return fail(why);
+    if (value.empty()) return fail(name + " needs a value");
+    driver = driver || name == "driver";
+    output = output || name == "output";
+    args.insert(args.end(), option.begin(), option.end());
+  }
+  if (driver && !output) {
+    error = path + ": driver needs output";
+    return false;
+  }
+  return true;
+}
+
+}  // namespace app

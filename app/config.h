@@ -1,0 +1,22 @@
+// The config file: defaults for the options, one `name = value` line each
+// (output, driver, keys, midi, patch, as the options of the same names
+// take them), `#` comments and blank lines. Options given on the command
+// line win. The file is $XDG_CONFIG_HOME/synthscope/config, or
+// ~/.config/synthscope/config; there need not be one.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace app {
+
+// Where the config file is looked for; "" when neither XDG_CONFIG_HOME nor
+// HOME is set.
+std::string ConfigPath();
+
+// The file's settings as command-line options (--output VALUE ...), to come
+// before the command line's own. A missing file gives none. A mistake gives
+// false, with one line "PATH:LINE: what" in `error`.
+bool ReadConfig(const std::string& path, std::vector<std::string>& args, std::string& error);
+
+}  // namespace app

@@ -1,0 +1,85 @@
+// The config file: defaults the command line overrides, and each mistake
+// named with its file and line.
+#include "app/config.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "app/options.h"
+
+namespace {
+
+class Config : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    char dir[] = "/tmp/config_test.XXXXXX";
+    ASSERT_NE(mkdtemp(dir), nullptr);
+    path_ = std::string(dir) + "/config";
+  }
+  void TearDown() override {
+    unlink(path_.c_str());
+    rmdir(path_.substr(0, path_.rfind('/')).c_str());
+  }
+  bool Read(const std::string& text, std::vector<std::string>& args, std::string& error) {
+    std::ofstream(path_) << text;
+    return app::ReadConfig(path_, args, error);
+  }
+  std::string path_;
+};
+
+TEST_F(Config, DefaultsAndTheCommandLineWins) {
+  std::vector<std::string> args;
+  std::string error;
+  ASSERT_TRUE(Read("# mine\n\nkeys = qwerty\noutput = none\ndriver = 1\n  midi=none  \npatch = a.patch\n", args, error))
+      << error;
+  args.insert(args.end(), {"--keys", "qwertz"});
+  app::Options o;
+  ASSERT_TRUE(app::ParseOptions(args, o, error)) << error;
+  EXPECT_EQ(o.keys, "qwertz");
+  EXPECT_EQ(o.output_key, '4');
+  EXPECT_EQ(o.driver, "1");
+  EXPECT_EQ(o.midi, 0);
+  EXPECT_EQ(o.patch, "a.patch");
+}
+
+TEST_F(Config, NoFileIsNoDefaults) {
+  std::vector<std::string> args;
+  std::string error;
+  EXPECT_TRUE(app::ReadConfig(path_ + ".none", args, error));
+  EXPECT_TRUE(args.empty());
+}
+
+TEST_F(Config, MistakesNameTheFileAndLine) {
+  struct Case {
+    std::string text, error;
+  };
+  const Case cases[] = {
+      {"keys = qwerty\nkeys qwerty\n", ":2: not a name = value line"},
+      {"colour = blue\n", ":1: unknown setting 'colour' (the settings are output, driver, keys, midi and patch)"},
+      {"\nkeys = dvorak\n", ":2: no keyboard layout 'dvorak' (the layouts are azerty, qwerty or qwertz)"},
+      {"output = pulse\n", ":1: no output type 'pulse' (the types are alsa, oss, jack, none, or 1 to 4)"},
+      {"patch =\n", ":1: --patch needs a value: the patch file"},
+      {"driver = 1\n", ": driver needs output"},
+  };
+  for (const Case& c : cases) {
+    std::vector<std::string> args;
+    std::string error;
+    EXPECT_FALSE(Read(c.text, args, error)) << c.text;
+    EXPECT_EQ(error, path_ + c.error);
+  }
+}
+
+TEST(ConfigPath, FollowsXdgConfigHomeThenHome) {
+  setenv("XDG_CONFIG_HOME", "/x", 1);
+  EXPECT_EQ(app::ConfigPath(), "/x/synthscope/config");
+  unsetenv("XDG_CONFIG_HOME");
+  setenv("HOME", "/h", 1);
+  EXPECT_EQ(app::ConfigPath(), "/h/.config/synthscope/config");
+}
+
+}  // namespace

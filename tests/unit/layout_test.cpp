@@ -1,0 +1,70 @@
+// Keyboard layouts: the key at the same place does the same on each.
+#include "control/layout.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "control/control.h"
+
+namespace {
+
+using control::KeyLayout;
+using control::Layout;
+
+// The three rows, left to right, as each layout prints them (QWERTZ's ö in
+// UTF-8), and the AZERTY keys of the map at those places.
+struct Rows {
+  Layout layout;
+  std::string typed;
+};
+const std::string Map = "azertyuiopqsdfghjklmwxcvbn,;";
+
+std::string Translate(Layout layout, const std::string& bytes) {
+  KeyLayout keys(layout);
+  std::string out;
+  for (char c : bytes)
+    if (const int key = keys.Translate(static_cast<signed char>(c)); key != KeyLayout::Pending)
+      out += static_cast<char>(key);
+  return out;
+}
+
+TEST(Layout, TheSamePlaceGivesTheSameKey) {
+  const Rows rows[] = {
+      {Layout::Azerty, Map},
+      {Layout::Qwerty, "qwertyuiopasdfghjkl;zxcvbnm,"},
+      {Layout::Qwertz, "qwertzuiopasdfghjkl\xC3\xB6yxcvbnm,"},
+  };
+  for (const Rows& r : rows) EXPECT_EQ(Translate(r.layout, r.typed), Map) << r.typed;
+  EXPECT_EQ(Translate(Layout::Qwertz, "\xF6"), "m");  // ö from a Latin-1 terminal
+}
+
+// Keys that stay where they are (digits, + and -, control keys), and a map
+// key that this layout puts elsewhere does nothing where it stands now.
+TEST(Layout, OtherKeysPassAndDisplacedKeysDoNothing) {
+  for (Layout layout : {Layout::Qwerty, Layout::Qwertz}) {
+    EXPECT_EQ(Translate(layout, "7894+-\x13\x0e"), "7894+-\x13\x0e");
+    EXPECT_EQ(Translate(layout, "A"), "A");
+  }
+  EXPECT_EQ(Translate(Layout::Qwerty, "."), ".");
+  EXPECT_EQ(Translate(Layout::Qwertz, "\xC3" "x"), "x");  // not ö after all: the lead byte is dropped
+}
+
+TEST(Layout, HelpLinesShowTheLayoutsKeys) {
+  const KeyLayout azerty(Layout::Azerty), qwerty(Layout::Qwerty), qwertz(Layout::Qwertz);
+  for (const char* line : control::HelpLines) EXPECT_EQ(azerty.Help(line), line);
+  EXPECT_EQ(qwerty.Help(control::HelpLines[0]), "[qaws edrftg yhujik olp; our] modifier les trucs \n");
+  EXPECT_EQ(qwerty.Help(control::HelpLines[1]), control::HelpLines[1]);
+  EXPECT_EQ(qwerty.Help(control::HelpLines[2]), "[zxcvbnm,] pour les notes (foireuxmaismarche)\n");
+  EXPECT_EQ(qwertz.Help(control::HelpLines[0]), "[qaws edrftg zhujik olp\xC3\xB6 our] modifier les trucs \n");
+}
+
+TEST(Layout, Names) {
+  Layout layout = Layout::Azerty;
+  EXPECT_TRUE(control::LayoutNamed("qwertz", layout));
+  EXPECT_EQ(layout, Layout::Qwertz);
+  EXPECT_FALSE(control::LayoutNamed("dvorak", layout));
+  EXPECT_EQ(layout, Layout::Qwertz);
+}
+
+}  // namespace
