@@ -193,7 +193,7 @@ console::Preset PresetFor(const app::Options& options) {
   preset.driver = app::FindDriver(options.driver, names, error);
   if (preset.driver < 0) {
     FSOUND_Close();
-    UsageError(error + " for --output " + console::OutputName(options.output_key));
+    UsageError(error + " for --output " + app::OutputName(options.output_key));
   }
   return preset;
 }
