@@ -4,6 +4,7 @@
 // menus, and record what plays.
 #include <fcntl.h>
 #include <signal.h>
+#include <poll.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -19,6 +20,7 @@
 #include "control/layout.h"
 #include "patch/patch.h"
 #include "patch/patch_folder.h"
+#include "nsm/nsm_client.h"
 #include "engine/instrument.h"
 #include "control/midi_control.h"
 #include "midi/midi_queue.h"
@@ -162,22 +164,56 @@ bool OutputLost() { return std::ferror(stdout) != 0; }
   std::exit(2);
 }
 
+// A session manager's client, when NSM_URL names one; never freed, as
+// liblo's thread may still be running when the process ends.
+nsm::NsmClient* g_session = nullptr;
+
 constexpr int SaveKey = 0x13;   // Ctrl+S: the sound to its patch file
 constexpr int StartKey = 0x0E;  // Ctrl+N: the sound back to the start
 
 // Saves the settings to `path`, or to a new numbered file in the patch
 // folder when none was named, and says where in one line; a failure is one
-// line on standard error, and the sound plays on.
-void SaveSound(const synth::SynthState& s, const std::string& path) {
+// line on standard error, and the sound plays on. True when saved.
+bool SaveSound(const synth::SynthState& s, const std::string& path) {
   std::string error;
   const std::string to = path.empty() ? patch::NewPatchPath(error) : path;
-  if (!to.empty() && patch::Save(to, s, error)) {
+  const bool done = !to.empty() && patch::Save(to, s, error);
+  if (done) {
     std::printf("Saved the sound to %s\n", to.c_str());
   } else {
     std::fprintf(stderr, "synthscope: cannot save the sound to %s: %s\n",
                  to.empty() ? patch::PatchFolder().c_str() : to.c_str(), error.c_str());
   }
   std::fflush(stdout);
+  return done;
+}
+
+// Joins the session manager at `url`: announces the program, then waits
+// (10 s at most) to be told where its state lives, which becomes the patch
+// it starts from (when there is one) and saves to. The sound goes to the
+// output the options or the config name, or to JACK, with no menus.
+void JoinSession(const char* url, const char* executable, app::Options& options, synth::SynthState& s) {
+  std::string error;
+  g_session = new nsm::NsmClient;
+  if (!g_session->Announce(url, executable, error)) UsageError("cannot join the session: " + error);
+  if (!options.output_key) options.output_key = '3';  // JACK, as session managers expect
+  if (options.driver.empty()) options.driver = "1";
+  pollfd wake{g_session->WakeFd(), POLLIN, 0};
+  nsm::NsmClient::Request request;
+  for (int waited = 0; waited < 100 && !g_session->Take(request); ++waited) poll(&wake, 1, 100);
+  if (request.path.empty()) UsageError("the session manager at " + std::string(url) + " never said where to open");
+  options.patch = request.path + ".patch";
+  if (access(options.patch.c_str(), F_OK) != 0) {  // a new session: the start sound, kept at once
+    if (!patch::Save(options.patch, s, error)) {
+      g_session->Reply(request, false, "cannot save " + options.patch + ": " + error);
+      UsageError("cannot save " + options.patch + ": " + error);
+    }
+  }
+  if (!patch::Load(options.patch, s, error)) {
+    g_session->Reply(request, false, error);
+    UsageError(error);
+  }
+  g_session->Reply(request, true, "Opened");
 }
 
 // The preset the options make; ends the program (status 2) when --driver
@@ -226,6 +262,7 @@ int main(int argc, char** argv) {
   }
   engine::Instrument& instrument = TheInstrument();
   synth::SynthState& s = instrument.Voice();
+  if (const char* url = std::getenv("NSM_URL"); url && *url) JoinSession(url, argv[0], options, s);
   if (!options.patch.empty() && !patch::Load(options.patch, s, error)) UsageError(error);
   control::Layout layout_name = control::Layout::Azerty;
   control::LayoutNamed(options.keys, layout_name);
@@ -276,6 +313,8 @@ int main(int argc, char** argv) {
   keys.WakeOn(TheWatch().WakeFd());
   for (int backend : {midi::MidiInput::Alsa, midi::MidiInput::Jack})
     if (midi & backend) keys.WakeOn(LinkFor(backend).queue.WakeFd());
+  if (g_session) keys.WakeOn(g_session->WakeFd());
+  std::string saved = patch::Write(s);  // the settings as last saved or loaded, for NSM's "dirty"
   while (!OutputLost()) {
     const int key = keys.ReadKey();
     if (key == console::Escape) break;
@@ -294,15 +333,30 @@ int main(int argc, char** argv) {
           std::fflush(stdout);
         });
       }
+      if (g_session) {
+        nsm::NsmClient::Request request;
+        while (g_session->Take(request)) {
+          if (request.kind == nsm::NsmClient::Request::Save) {
+            std::string why;
+            const bool done = patch::Save(options.patch, s, why);
+            g_session->Reply(request, done, done ? "Saved" : "cannot save " + options.patch + ": " + why);
+            if (done) saved = patch::Write(s);
+          } else {
+            g_session->Reply(request, false, "synthscope opens its session once, at start");
+          }
+        }
+        g_session->SetDirty(patch::Write(s) != saved);
+      }
       continue;
     }
     const int mapped = layout.Translate(key);
     if (mapped == control::KeyLayout::Pending) continue;
-    if (mapped == SaveKey) SaveSound(s, options.patch);
+    if (mapped == SaveKey && SaveSound(s, options.patch)) saved = patch::Write(s);
     if (mapped == StartKey) synth::CopySettings(synth::SynthState{}, s);
     control::ApplyKey(s, mapped);
     control::PrintReadout(s);
     std::fflush(stdout);
+    if (g_session) g_session->SetDirty(patch::Write(s) != saved);
   }
 
   Shutdown();

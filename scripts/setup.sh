@@ -8,11 +8,13 @@ ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 # from jackd2 to jack-example-tools. Installed without recommends: nothing
 # recommended is used, and on 13 the recommends pull in a desktop's worth.
 BUILD_PACKAGES=(g++ cmake make pkg-config libsdl1.2-dev libx11-dev portaudio19-dev libasound2-dev
-  libjack-jackd2-dev libsndfile1-dev librtmidi-dev libgtest-dev libbenchmark-dev)
+  libjack-jackd2-dev libsndfile1-dev librtmidi-dev liblo-dev libgtest-dev libbenchmark-dev)
 # The end-to-end tests: a JACK server with its dummy backend, a virtual X
 # display, a window dump and an X client of the tests' own (python3-xlib),
 # Debian's Python for the test scripts, and stty.
 TEST_PACKAGES=(jackd2 xvfb x11-apps x11-utils python3 python3-xlib procps coreutils)
+# A real NSM client, to prove the tests' stand-in session manager speaks NSM.
+TEST_PACKAGES+=("amsynth?")
 # A desktop sound server for the first menu's entry, as each release's
 # desktops have it: PulseAudio on Debian 12, PipeWire with its PulseAudio
 # and ALSA faces on Debian 13 (the two claim ALSA's "default" alike, so a

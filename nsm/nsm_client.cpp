@@ -1,0 +1,91 @@
+#include "nsm/nsm_client.h"
+
+#include <unistd.h>
+
+#include <utility>
+
+namespace nsm {
+
+namespace {
+constexpr const char* Application = "synthscope";
+constexpr const char* Capabilities = ":dirty:";
+constexpr int ApiMajor = 1, ApiMinor = 2;
+constexpr int ErrGeneral = -1;
+}  // namespace
+
+NsmClient::~NsmClient() {
+  if (thread_) {
+    lo_server_thread_stop(thread_);
+    lo_server_thread_free(thread_);
+  }
+  if (manager_) lo_address_free(manager_);
+}
+
+bool NsmClient::Announce(const std::string& url, const std::string& executable, std::string& error) {
+  manager_ = lo_address_new_from_url(url.c_str());
+  if (!manager_) {
+    error = "NSM_URL '" + url + "' is not an OSC address";
+    return false;
+  }
+  thread_ = lo_server_thread_new_with_proto(nullptr, lo_address_get_protocol(manager_), nullptr);
+  if (!thread_) {
+    error = "no OSC port could be opened";
+    return false;
+  }
+  lo_server_thread_add_method(thread_, "/nsm/client/open", "sss", OnOpen, this);
+  lo_server_thread_add_method(thread_, "/nsm/client/save", "", OnSave, this);
+  lo_server_thread_start(thread_);
+  if (lo_send_from(manager_, lo_server_thread_get_server(thread_), LO_TT_IMMEDIATE, "/nsm/server/announce",
+                   "sssiii", Application, Capabilities, executable.c_str(), ApiMajor, ApiMinor,
+                   static_cast<int>(getpid())) < 0) {
+    error = "the session manager at " + url + " cannot be reached";
+    return false;
+  }
+  return true;
+}
+
+int NsmClient::OnOpen(const char*, const char*, lo_arg** argv, int, lo_message, void* self) {
+  static_cast<NsmClient*>(self)->Push(Request{Request::Open, &argv[0]->s, &argv[2]->s});
+  return 0;
+}
+
+int NsmClient::OnSave(const char*, const char*, lo_arg**, int, lo_message, void* self) {
+  static_cast<NsmClient*>(self)->Push(Request{Request::Save, "", ""});
+  return 0;
+}
+
+void NsmClient::Push(Request request) {
+  {
+    const std::lock_guard<std::mutex> hold(lock_);
+    requests_.push_back(std::move(request));
+  }
+  wake_.Notify();
+}
+
+bool NsmClient::Take(Request& request) {
+  wake_.Drain();
+  const std::lock_guard<std::mutex> hold(lock_);
+  if (requests_.empty()) return false;
+  request = std::move(requests_.front());
+  requests_.pop_front();
+  if (!requests_.empty()) wake_.Notify();  // another waits: the next wake-up takes it
+  return true;
+}
+
+void NsmClient::Reply(const Request& request, bool done, const std::string& message) {
+  const char* path = request.kind == Request::Open ? "/nsm/client/open" : "/nsm/client/save";
+  lo_server server = lo_server_thread_get_server(thread_);
+  if (done)
+    lo_send_from(manager_, server, LO_TT_IMMEDIATE, "/reply", "ss", path, message.c_str());
+  else
+    lo_send_from(manager_, server, LO_TT_IMMEDIATE, "/error", "sis", path, ErrGeneral, message.c_str());
+}
+
+void NsmClient::SetDirty(bool dirty) {
+  if (!thread_ || dirty_ == static_cast<int>(dirty)) return;
+  dirty_ = dirty;
+  lo_send_from(manager_, lo_server_thread_get_server(thread_), LO_TT_IMMEDIATE,
+               dirty ? "/nsm/client/is_dirty" : "/nsm/client/is_clean", "");
+}
+
+}  // namespace nsm

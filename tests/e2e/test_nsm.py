@@ -1,0 +1,130 @@
+"""Sessions: synthscope under a session manager that speaks NSM. Debian
+packages no NSM server, so the tests run a stand-in of their own
+(tests/tools/nsm_stand_in.cpp, over liblo on the loopback address), first
+proved against a real NSM client, Debian's amsynth, where it is installed.
+synthscope announces itself, opens its session (a new one and an existing
+one), says when a key made its sound differ from the saved one, saves on
+request, ends on SIGTERM as managers end clients, and on the next open
+plays the very sound it saved."""
+
+import os
+import shutil
+import signal
+import subprocess
+import tempfile
+import threading
+import time
+import unittest
+import wave
+
+from harness import RENDER, SYNTHSCOPE, TOOLS, Jackd, Terminal, main, stop, wait_for
+
+HELP_END = "(foireuxmaismarche)\n"
+
+
+class StandIn:
+    """The tests' session manager, telling the session path to open."""
+
+    def __init__(self, session):
+        self.proc = subprocess.Popen([os.path.join(TOOLS, "nsm_stand_in"), session], stdin=subprocess.PIPE,
+                                     stdout=subprocess.PIPE, text=True)
+        self.lines = []
+        self.url = self.proc.stdout.readline().split()[1]
+        threading.Thread(target=self._read, daemon=True).start()
+
+    def _read(self):
+        for line in self.proc.stdout:
+            self.lines.append(line.rstrip("\n"))
+
+    def expect(self, start, timeout=20):
+        wait_for(lambda: any(line.startswith(start) for line in self.lines), timeout,
+                 "%r from the client (it sent %r)" % (start, self.lines))
+        return next(line for line in self.lines if line.startswith(start))
+
+    def save(self):
+        self.proc.stdin.write("save\n")
+        self.proc.stdin.flush()
+
+    def close(self):
+        self.proc.stdin.close()
+        stop(self.proc)
+        self.proc.stdout.close()
+
+
+class Session(unittest.TestCase):
+    def setUp(self):
+        self.dir = tempfile.TemporaryDirectory()
+        self.addCleanup(self.dir.cleanup)
+        self.session = os.path.join(self.dir.name, "session", "synthscope.nSTAND")
+        os.makedirs(os.path.dirname(self.session))
+
+    def manager(self, session):
+        m = StandIn(session)
+        self.addCleanup(m.close)
+        return m
+
+    def test_the_stand_in_speaks_nsm_to_a_real_client(self):
+        if not shutil.which("amsynth"):
+            self.skipTest("amsynth, a real NSM client, is not installed on this release")
+        m = self.manager(os.path.join(self.dir.name, "session", "amsynth.nSTAND"))
+        with Jackd() as jack:
+            amsynth = subprocess.Popen(["amsynth", "-x"], env=dict(jack.env, NSM_URL=m.url, DISPLAY=""),
+                                       stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+            try:
+                self.assertEqual(m.expect("announce ").split()[1], "amsynth")
+                m.expect("reply /nsm/client/open")
+            finally:
+                stop(amsynth)
+
+    def play(self, jack, manager, *options):
+        t = Terminal([SYNTHSCOPE] + list(options), env=dict(jack.env, NSM_URL=manager.url, DISPLAY=""))
+        self.addCleanup(t.close)
+        return t
+
+    def test_announce_open_dirty_save_and_the_same_sound_next_time(self):
+        patch = self.session + ".patch"
+        with Jackd() as jack:
+            m = self.manager(self.session)
+            t = self.play(jack, m)
+            announce = m.expect("announce ").split()
+            self.assertEqual(announce[1:3], ["synthscope", ":dirty:"])
+            m.expect("reply /nsm/client/open")
+            at = t.expect(HELP_END)
+            self.assertNotIn("Output Type", t.text())  # no menus: JACK, as a session has it
+            self.assertTrue(os.path.exists(patch))  # a new session keeps the start sound at once
+            for key in "eeerr":
+                t.send(key)
+                at = t.expect("Note [", start=at)
+            m.expect("dirty")
+            m.save()
+            m.expect("reply /nsm/client/save Saved")
+            m.expect("clean")
+            with open(patch) as f:
+                kept = f.read()
+            self.assertIn("lfo1.freq = 1.5\n", kept)
+            self.assertIn("lfo1.ampl = 1.02\n", kept)
+            t.proc.send_signal(signal.SIGTERM)  # how a manager ends its clients
+            self.assertEqual(t.wait(), -signal.SIGTERM)
+            self.assertEqual(t.stty(), t.before)
+
+            # The session opened again: the sound it saved, sample for sample.
+            m = self.manager(self.session)
+            take = os.path.join(self.dir.name, "take.wav")
+            t = self.play(jack, m, "--record", take)
+            m.expect("reply /nsm/client/open")
+            t.expect("Freq [1.500] Ampl [1.020]")
+            time.sleep(1.0)
+            t.send(b"\x1b")
+            self.assertEqual(t.wait(), 0)
+        with wave.open(take) as w:
+            frames = w.getnframes()
+            recorded = w.readframes(frames)
+        rendered = os.path.join(self.dir.name, "rendered.wav")
+        subprocess.run([RENDER, "--patch", patch, rendered, ":%d" % frames], check=True, stdout=subprocess.DEVNULL)
+        with wave.open(rendered) as w:
+            self.assertEqual(w.readframes(frames), recorded)
+        self.assertGreater(frames, 22050)
+
+
+if __name__ == "__main__":
+    main()
