@@ -1,5 +1,6 @@
 #include "sine_sweep.h"
 
+#include <algorithm>
 #include <bit>
 #include <cmath>
 #include <limits>
