@@ -1,8 +1,11 @@
 #include "app/config.h"
 
+#include <sys/stat.h>
+
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <cstdio>
 #include <fstream>
 
 #include "app/options.h"
@@ -11,7 +14,7 @@ namespace app {
 
 namespace {
 
-constexpr const char* Names[] = {"output", "driver", "keys", "midi", "patch"};
+constexpr const char* Names[] = {"output", "driver", "keys", "midi", "patch", "labels"};
 
 std::string Trim(const std::string& s) {
   const std::size_t a = s.find_first_not_of(" \t\r");
@@ -51,7 +54,8 @@ bool ReadConfig(const std::string& path, std::vector<std::string>& args, std::st
     const std::string name = Trim(text.substr(0, equals)), value = Trim(text.substr(equals + 1));
     bool known = false;
     for (const char* n : Names) known = known || name == n;
-    if (!known) return fail("unknown setting '" + name + "' (the settings are output, driver, keys, midi and patch)");
+    if (!known)
+      return fail("unknown setting '" + name + "' (the settings are output, driver, keys, midi, patch and labels)");
     // Each value as the option of the same name takes it.
     Options checked;
     std::string why;
@@ -64,6 +68,51 @@ bool ReadConfig(const std::string& path, std::vector<std::string>& args, std::st
   }
   if (driver && !output) {
     error = path + ": driver needs output";
+    return false;
+  }
+  return true;
+}
+
+bool SetConfigValue(const std::string& path, const std::string& name, const std::string& value,
+                    std::string& error) {
+  std::vector<std::string> lines;
+  {
+    std::ifstream in(path);
+    for (std::string line; std::getline(in, line);) lines.push_back(line);
+  }
+  bool set = false;
+  for (std::string& line : lines) {
+    const std::string text = Trim(line);
+    const std::size_t equals = text.find('=');
+    if (set || text.empty() || text[0] == '#' || equals == std::string::npos || Trim(text.substr(0, equals)) != name)
+      continue;
+    line = name + " = " + value;
+    set = true;
+  }
+  if (!set) lines.push_back(name + " = " + value);
+  const std::string folder = path.substr(0, path.rfind('/'));
+  for (std::size_t slash = 1; slash != std::string::npos;) {
+    slash = folder.find('/', slash + 1);
+    const std::string part = folder.substr(0, slash);
+    if (!part.empty() && mkdir(part.c_str(), 0777) != 0 && errno != EEXIST) {
+      error = part + ": " + std::strerror(errno);
+      return false;
+    }
+  }
+  const std::string temp = path + ".new";
+  {
+    std::ofstream out(temp, std::ios::trunc);
+    for (const std::string& line : lines) out << line << "\n";
+    out.flush();
+    if (!out) {
+      error = std::strerror(errno);
+      std::remove(temp.c_str());
+      return false;
+    }
+  }
+  if (std::rename(temp.c_str(), path.c_str()) != 0) {
+    error = std::strerror(errno);
+    std::remove(temp.c_str());
     return false;
   }
   return true;

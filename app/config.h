@@ -1,6 +1,6 @@
 // The config file: defaults for the options, one `name = value` line each
-// (output, driver, keys, midi, patch, as the options of the same names
-// take them), `#` comments and blank lines. Options given on the command
+// (output, driver, keys, midi, patch, labels, as the options of the same
+// names take them), `#` comments and blank lines. Options given on the command
 // line win. The file is $XDG_CONFIG_HOME/synthscope/config, or
 // ~/.config/synthscope/config; there need not be one.
 #pragma once
@@ -18,5 +18,11 @@ std::string ConfigPath();
 // before the command line's own. A missing file gives none. A mistake gives
 // false, with one line "PATH:LINE: what" in `error`.
 bool ReadConfig(const std::string& path, std::vector<std::string>& args, std::string& error);
+
+// Sets one setting in the file (replacing its line, or adding one), the
+// rest kept as it was; the file (and its folder) made if need be, written
+// atomically. False with the reason on a failure.
+bool SetConfigValue(const std::string& path, const std::string& name, const std::string& value,
+                    std::string& error);
 
 }  // namespace app

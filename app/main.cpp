@@ -170,6 +170,16 @@ nsm::NsmClient* g_session = nullptr;
 
 constexpr int SaveKey = 0x13;   // Ctrl+S: the sound to its patch file
 constexpr int StartKey = 0x0E;  // Ctrl+N: the sound back to the start
+constexpr int LabelsKey = '\t';  // Tab: the labels over the scope, shown or hidden
+
+// The labels' state kept in the config file for the next start; a failure
+// is one line on standard error.
+void RememberLabels(bool shown) {
+  std::string error;
+  const std::string path = app::ConfigPath();
+  if (!path.empty() && !app::SetConfigValue(path, "labels", shown ? "on" : "off", error))
+    std::fprintf(stderr, "synthscope: cannot keep the labels' state in %s: %s\n", path.c_str(), error.c_str());
+}
 
 // Saves the settings to `path`, or to a new numbered file in the patch
 // folder when none was named, and says where in one line; a failure is one
@@ -281,7 +291,8 @@ int main(int argc, char** argv) {
   // The window belongs to a thread of its own; start-up waits until it is open.
   window::ScopeWindow& window = TheWindow();
   std::string why;
-  const bool has_window = window.Open(instrument.Pictures(), why);
+  const bool has_window = window.Open(instrument.Pictures(), s, layout, why);
+  if (has_window) window.ShowLabels(options.labels);
   console::InstallSignalHandlers();  // SDL takes SIGINT and SIGTERM for itself
 
   std::fflush(stdout);
@@ -315,48 +326,61 @@ int main(int argc, char** argv) {
     if (midi & backend) keys.WakeOn(LinkFor(backend).queue.WakeFd());
   if (g_session) keys.WakeOn(g_session->WakeFd());
   std::string saved = patch::Write(s);  // the settings as last saved or loaded, for NSM's "dirty"
-  while (!OutputLost()) {
-    const int key = keys.ReadKey();
-    if (key == console::Escape) break;
-    if (key == console::Wake) {
-      if (TheWatch().Gone()) StreamFailed(sound::ErrPlay);
-      const int events = has_window ? window.TakeEvents() : 0;
-      if (events & window::ScopeWindow::DisplayLost) {
-        std::printf("The window is gone (the display went away): playing on with sound and console only\n");
-        std::fflush(stdout);
-      }
-      if (events & window::ScopeWindow::CloseRequested) break;
-      for (MidiLink& link : g_midi) {
-        link.queue.Drain([&s](const midi::MidiMessage& m) {
-          if (!control::ApplyMidi(s, m)) return;
-          control::PrintReadout(s);
-          std::fflush(stdout);
-        });
-      }
-      if (g_session) {
-        nsm::NsmClient::Request request;
-        while (g_session->Take(request)) {
-          if (request.kind == nsm::NsmClient::Request::Save) {
-            std::string why;
-            const bool done = patch::Save(options.patch, s, why);
-            g_session->Reply(request, done, done ? "Saved" : "cannot save " + options.patch + ": " + why);
-            if (done) saved = patch::Write(s);
-          } else {
-            g_session->Reply(request, false, "synthscope opens its session once, at start");
-          }
-        }
-        g_session->SetDirty(patch::Write(s) != saved);
-      }
-      continue;
-    }
-    const int mapped = layout.Translate(key);
-    if (mapped == control::KeyLayout::Pending) continue;
+  // One key, from the terminal or from the window, each through its own
+  // reading of the layout: true for ESC.
+  control::KeyLayout window_layout = layout;
+  const auto press = [&](int key, control::KeyLayout& from) {
+    if (key == console::Escape) return true;
+    const int mapped = from.Translate(key);
+    if (mapped == control::KeyLayout::Pending) return false;
     if (mapped == SaveKey && SaveSound(s, options.patch)) saved = patch::Write(s);
     if (mapped == StartKey) synth::CopySettings(synth::SynthState{}, s);
+    if (mapped == LabelsKey && has_window) {
+      window.ShowLabels(!window.LabelsShown());
+      RememberLabels(window.LabelsShown());
+    }
     control::ApplyKey(s, mapped);
     control::PrintReadout(s);
     std::fflush(stdout);
     if (g_session) g_session->SetDirty(patch::Write(s) != saved);
+    return false;
+  };
+  bool quit = false;
+  while (!quit && !OutputLost()) {
+    const int key = keys.ReadKey();
+    if (key != console::Wake) {
+      quit = press(key, layout);
+      continue;
+    }
+    if (TheWatch().Gone()) StreamFailed(sound::ErrPlay);
+    const int events = has_window ? window.TakeEvents() : 0;
+    if (events & window::ScopeWindow::DisplayLost) {
+      std::printf("The window is gone (the display went away): playing on with sound and console only\n");
+      std::fflush(stdout);
+    }
+    if (events & window::ScopeWindow::CloseRequested) break;
+    if (has_window) window.TakeKeys([&](int k) { quit = quit || press(k, window_layout); });
+    for (MidiLink& link : g_midi) {
+      link.queue.Drain([&s](const midi::MidiMessage& m) {
+        if (!control::ApplyMidi(s, m)) return;
+        control::PrintReadout(s);
+        std::fflush(stdout);
+      });
+    }
+    if (g_session) {
+      nsm::NsmClient::Request request;
+      while (g_session->Take(request)) {
+        if (request.kind == nsm::NsmClient::Request::Save) {
+          std::string why;
+          const bool done = patch::Save(options.patch, s, why);
+          g_session->Reply(request, done, done ? "Saved" : "cannot save " + options.patch + ": " + why);
+          if (done) saved = patch::Write(s);
+        } else {
+          g_session->Reply(request, false, "synthscope opens its session once, at start");
+        }
+      }
+      g_session->SetDirty(patch::Write(s) != saved);
+    }
   }
 
   Shutdown();

@@ -49,11 +49,12 @@ const char* Usage() {
          "  --patch FILE         start from the sound kept in FILE; Ctrl+S saves to it\n"
          "  --keys LAYOUT        the keys laid out for an azerty (as by default), qwerty\n"
          "                       or qwertz keyboard\n"
+         "  --labels on|off      the labels over the scope at start (Tab shows or hides them)\n"
          "  --list               list each output type with its drivers, then end\n"
          "  --help               this text\n"
          "\n"
          "Without options, the two menus ask for the output and the device. Defaults for\n"
-         "--output, --driver, --keys, --midi and --patch may stand in the config file,\n"
+         "--output, --driver, --keys, --midi, --patch and --labels may stand in the config file,\n"
          "~/.config/synthscope/config, as lines such as: keys = qwerty\n";
 }
 
@@ -77,7 +78,7 @@ bool ParseOptions(const std::vector<std::string>& args, Options& options, std::s
       continue;
     }
     if (arg != "--output" && arg != "--driver" && arg != "--record" && arg != "--midi" && arg != "--patch" &&
-        arg != "--keys") {
+        arg != "--keys" && arg != "--labels") {
       error = "unknown option '" + arg +
               "' (the options are --output, --driver, --record, --midi, --patch, --keys, --list and --help)";
       return false;
@@ -89,6 +90,7 @@ bool ParseOptions(const std::vector<std::string>& args, Options& options, std::s
                : arg == "--midi"   ? std::string(": ") + MidiChoices
                : arg == "--keys"   ? std::string(": ") + KeysChoices
                : arg == "--patch"  ? std::string(": the patch file")
+               : arg == "--labels" ? std::string(": on or off")
                                    : std::string(": the WAV file to write"));
       return false;
     }
@@ -116,6 +118,12 @@ bool ParseOptions(const std::vector<std::string>& args, Options& options, std::s
       options.keys = value;
     } else if (arg == "--patch") {
       options.patch = value;
+    } else if (arg == "--labels") {
+      if (value != "on" && value != "off") {
+        error = "--labels is on or off, not '" + value + "'";
+        return false;
+      }
+      options.labels = value == "on";
     } else {
       options.record = value;
     }

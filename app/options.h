@@ -29,6 +29,7 @@ struct Options {
   int midi = MidiAlsa | MidiJack;  // where to open the MIDI input: a mask, 0 for none
   std::string patch;               // the patch to start from and save to; empty for none
   std::string keys = "azerty";     // the keyboard layout's name
+  bool labels = false;             // the labels over the scope at start (the config's labels = on)
   bool list = false;
   bool help = false;
 };

@@ -12,7 +12,7 @@ BUILD_PACKAGES=(g++ cmake make pkg-config libsdl1.2-dev libx11-dev portaudio19-d
 # The end-to-end tests: a JACK server with its dummy backend, a virtual X
 # display, a window dump and an X client of the tests' own (python3-xlib),
 # Debian's Python for the test scripts, and stty.
-TEST_PACKAGES=(jackd2 xvfb x11-apps x11-utils python3 python3-xlib procps coreutils)
+TEST_PACKAGES=(jackd2 xvfb x11-apps x11-utils xdotool python3 python3-xlib procps coreutils)
 # A real NSM client, to prove the tests' stand-in session manager speaks NSM.
 TEST_PACKAGES+=("amsynth?")
 # A desktop sound server for the first menu's entry, as each release's

@@ -1,20 +1,27 @@
 #include "window/scope_window.h"
 
 #include <SDL/SDL.h>
+#include <SDL/SDL_syswm.h>
+#include <X11/Xlib.h>
 
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <utility>
+#include <vector>
 
-#include "window/display_loss.h"
+#include "control/labels.h"
 #include "events/clock.h"
+#include "window/display_loss.h"
+#include "window/labels_overlay.h"
 
 namespace window {
 
 namespace {
 
 constexpr auto CloseTimeout = std::chrono::seconds(1);
+constexpr int WindowCheckFrames = 30;  // how often, in display frames, the window is looked for
+constexpr const char* Title = "synthscope (Tab shows the labels)";
 
 ScopeWindow* g_window = nullptr;  // the one window, for Xlib's handler
 
@@ -40,18 +47,41 @@ SDL_Surface* OpenVideo(std::string& why) {
     SDL_Quit();
     return nullptr;
   }
-  SDL_WM_SetCaption("synthscope", "synthscope");
+  SDL_WM_SetCaption(Title, "synthscope");
+  SDL_EnableUNICODE(1);  // keys as the characters a terminal sends
   return screen;
 }
 
-void Present(SDL_Surface* screen, const scope::Canvas& picture) {
+void Present(SDL_Surface* screen, const scope::Canvas& picture, const std::vector<std::string>* labels) {
   if (SDL_LockSurface(screen) != 0) return;
   auto* to = static_cast<unsigned char*>(screen->pixels);
   const auto* from = reinterpret_cast<const unsigned char*>(picture.pixels);
   for (int y = 0; y < scope::Height; ++y, to += screen->pitch, from += picture.pitch)
     std::memcpy(to, from, 4 * static_cast<std::size_t>(scope::Width));
+  if (labels)
+    DrawLabels(static_cast<std::uint32_t*>(screen->pixels), screen->pitch, scope::Width, scope::Height, *labels);
   SDL_UnlockSurface(screen);
   SDL_Flip(screen);
+}
+
+// The character a key stands for, as a terminal would send it; 0 for none.
+int CharacterOf(const SDL_keysym& key) {
+  if (key.sym == SDLK_ESCAPE) return 27;
+  if (key.unicode > 0 && key.unicode < 256) return static_cast<signed char>(key.unicode);
+  return 0;
+}
+
+// Whether the window is still there: a window destroyed by another client
+// (not closed through the window manager) is as good as a lost display.
+bool WindowThere() {
+  SDL_SysWMinfo info;
+  SDL_VERSION(&info.version);
+  if (SDL_GetWMInfo(&info) != 1 || info.subsystem != SDL_SYSWM_X11) return true;
+  XWindowAttributes attributes;
+  info.info.x11.lock_func();
+  const bool there = XGetWindowAttributes(info.info.x11.display, info.info.x11.wmwindow, &attributes) != 0;
+  info.info.x11.unlock_func();
+  return there;
 }
 
 }  // namespace
@@ -61,8 +91,11 @@ ScopeWindow::ScopeWindow() : wake_(new events::WakePipe) {}
 
 ScopeWindow::~ScopeWindow() { Close(); }
 
-bool ScopeWindow::Open(scope::PictureExchange& pictures, std::string& why) {
+bool ScopeWindow::Open(scope::PictureExchange& pictures, const synth::SynthState& voice,
+                       const control::KeyLayout& layout, std::string& why) {
   g_window = this;
+  voice_ = &voice;
+  layout_ = layout;
   std::promise<std::string> opened;
   std::future<std::string> result = opened.get_future();
   std::promise<void> finished;
@@ -102,6 +135,14 @@ void ScopeWindow::Notify(Event e) {
   wake_->Notify();
 }
 
+void ScopeWindow::PushKey(int key) {
+  const unsigned head = keys_head_.load(std::memory_order_relaxed);
+  if (head - keys_tail_.load(std::memory_order_acquire) >= KeyRing) return;
+  keys_[head % KeyRing] = key;
+  keys_head_.store(head + 1, std::memory_order_release);
+  Notify(KeysPressed);
+}
+
 void ScopeWindow::OnDisplayLost() {
   if (!g_window) return;
   g_window->lost_ = true;
@@ -119,21 +160,32 @@ void ScopeWindow::Run(scope::PictureExchange* pictures, std::promise<std::string
   opened.set_value("");
 
   const scope::Canvas* shown = nullptr;
+  std::vector<std::string> labels;  // as last drawn; empty when none are
   events::Pacer pacer(events::DisplayFrameNs);
-  while (!stop_.load(std::memory_order_relaxed)) {
+  for (int frame = 1; !stop_.load(std::memory_order_relaxed); ++frame) {
     bool redraw = false;
     SDL_Event e;
     while (SDL_PollEvent(&e)) {
       if (e.type == SDL_QUIT) Notify(CloseRequested);
       if (e.type == SDL_VIDEOEXPOSE) redraw = true;
+      if (e.type == SDL_KEYDOWN)
+        if (const int key = CharacterOf(e.key.keysym)) PushKey(key);
+    }
+    if (frame % WindowCheckFrames == 0 && !WindowThere()) {
+      Notify(DisplayLost);  // the display is still there: the thread ends as usual once told
+      while (!stop_.load(std::memory_order_relaxed)) pacer.Wait();
+      break;
     }
     if (const scope::Canvas* newest = pictures->TakeNewest()) {
       redraw = true;
       shown = newest;
     }
-    if (redraw && shown) {
-      Present(screen, *shown);
-    }
+    // The labels follow the keys as they come, whether or not the picture changed.
+    std::vector<std::string> now;
+    if (labels_.load(std::memory_order_relaxed)) now = control::LabelLines(*voice_, layout_);
+    redraw = redraw || now != labels;
+    labels = std::move(now);
+    if (redraw && shown) Present(screen, *shown, labels.empty() ? nullptr : &labels);
     pacer.Wait();
   }
   SDL_Quit();

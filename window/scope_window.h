@@ -12,21 +12,25 @@
 #include <string>
 #include <thread>
 
+#include "control/layout.h"
 #include "events/wake_pipe.h"
 #include "scope/picture_exchange.h"
+#include "synth/voice.h"
 
 namespace window {
 
 class ScopeWindow {
  public:
-  enum Event { Nothing = 0, CloseRequested = 1, DisplayLost = 2 };
+  enum Event { Nothing = 0, CloseRequested = 1, DisplayLost = 2, KeysPressed = 4 };
 
   ScopeWindow();
   ~ScopeWindow();
 
   // Starts the thread and waits until the window is open (true) or could
   // not be opened (false, with SDL's reason in `why`).
-  bool Open(scope::PictureExchange& pictures, std::string& why);
+  // `voice` and `layout` are what the labels show (read, never written).
+  bool Open(scope::PictureExchange& pictures, const synth::SynthState& voice, const control::KeyLayout& layout,
+            std::string& why);
   // Ends the thread and closes the window. Waits at most a second for a
   // display that does not answer; a lost display's thread is left parked.
   // False when the thread was left behind like that: the display library
@@ -38,9 +42,25 @@ class ScopeWindow {
   int WakeFd() const { return wake_->Fd(); }
   // The events since the last call (a mask of Event), and the wake-up read.
   int TakeEvents();
+  // The keys pressed in the window since the last call, in order: the
+  // characters a terminal would have sent (ESC 27, Tab 9, Ctrl+S 19).
+  template <typename Take>
+  void TakeKeys(Take take) {
+    for (unsigned tail = keys_tail_.load(std::memory_order_relaxed);
+         tail != keys_head_.load(std::memory_order_acquire); ++tail) {
+      take(keys_[tail % KeyRing]);
+      keys_tail_.store(tail + 1, std::memory_order_release);
+    }
+  }
+
+  // Whether the labels are drawn over the picture (the window's thread
+  // redraws at its next frame).
+  void ShowLabels(bool shown) { labels_.store(shown, std::memory_order_relaxed); }
+  bool LabelsShown() const { return labels_.load(std::memory_order_relaxed); }
 
  private:
   void Run(scope::PictureExchange* pictures, std::promise<std::string> opened);
+  void PushKey(int key);
   void Notify(Event e);
   static void OnDisplayLost();
 
@@ -51,6 +71,15 @@ class ScopeWindow {
   std::atomic<bool> lost_{false};
   std::atomic<bool> stop_{false};
   std::atomic<int> events_{0};
+  std::atomic<bool> labels_{false};
+  const synth::SynthState* voice_ = nullptr;
+  control::KeyLayout layout_;
+
+  // Keys from the window's thread to the control loop: one producer, one
+  // consumer; a key that finds the ring full is dropped.
+  static constexpr unsigned KeyRing = 256;
+  int keys_[KeyRing] = {};
+  std::atomic<unsigned> keys_head_{0}, keys_tail_{0};
 };
 
 }  // namespace window

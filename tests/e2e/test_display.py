@@ -9,7 +9,7 @@ import unittest
 
 from harness import HELP, OUTPUT_MENU, RATE, SEPARATOR, SYNTHSCOPE, Jackd, Recording, Terminal, Xvfb, main, period, \
     start_picture, wait_for
-from xclient import Presents, close_window, dump_window, find_window, row_colours
+from xclient import WINDOW, Presents, close_window, dump_window, find_window, row_colours
 
 START_PICTURE = start_picture()
 GONE = "The window is gone (the display went away): playing on with sound and console only\n"
@@ -19,7 +19,7 @@ def window_is_up(display):
     from Xlib import display as xdisplay
     disp = xdisplay.Display(display)
     try:
-        return find_window(disp, "synthscope") is not None
+        return find_window(disp, WINDOW) is not None
     finally:
         disp.close()
 
@@ -49,7 +49,7 @@ class DisplayFaults(unittest.TestCase):
             t = self.play(x)
             t.send("w")
             t.expect("Note [61]")
-            close_window(x.display, "synthscope")
+            close_window(x.display, WINDOW)
             self.assertEqual(t.wait(), 0)
             self.assertEqual(t.stty(), t.before)
 
@@ -57,7 +57,7 @@ class DisplayFaults(unittest.TestCase):
         with Xvfb() as x:
             t = self.play(x)
             time.sleep(1.0)
-            presents = Presents(x.display, "synthscope")
+            presents = Presents(x.display, WINDOW)
             self.addCleanup(presents.close)
             still_from = time.monotonic()
             time.sleep(3.0)
@@ -116,7 +116,7 @@ class DisplayFaults(unittest.TestCase):
             self.assertAlmostEqual(period(samples), RATE / 440.0, delta=0.05)
 
             time.sleep(0.5)  # a display frame or two after the last stall
-            self.assertEqual(row_colours(dump_window(x.display, "synthscope")), START_PICTURE)
+            self.assertEqual(row_colours(dump_window(x.display, WINDOW)), START_PICTURE)
             t.send(b"\x1b")
             self.assertEqual(t.wait(), 0)
             self.assertEqual(t.stty(), t.before)

@@ -18,7 +18,7 @@ import unittest
 
 from harness import (HELP, OUTPUT_MENU, RATE, RECORDED, SYNTHSCOPE, Jackd, Recording, Terminal, WithDisplay, main,
                      read_wav, unmatched_cycles, wait_for)
-from xclient import close_window
+from xclient import WINDOW, close_window
 
 
 class SfInfo(ctypes.Structure):
@@ -129,7 +129,7 @@ def by_lost_output(take, jack):
 
 
 def by_closed_window(take, jack):
-    close_window(take.display, "synthscope")
+    close_window(take.display, WINDOW)
     return take.ended()
 
 

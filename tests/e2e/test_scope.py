@@ -6,7 +6,7 @@ import time
 import unittest
 
 from harness import HELP, OUTPUT_MENU, SYNTHSCOPE, Terminal, Xvfb, main, start_picture
-from xclient import dump_window, row_colours
+from xclient import WINDOW, dump_window, row_colours
 
 BLUE = 0x0000FF
 
@@ -34,7 +34,7 @@ class ScopeWindow(unittest.TestCase):
         t.expect(HELP)
         time.sleep(0.5)
 
-        pixels = dump_window(x.display, "synthscope")
+        pixels = dump_window(x.display, WINDOW)
         self.assertEqual((len(pixels[0]), len(pixels)), (640, 800))
         rows = row_colours(pixels)
         self.assertEqual(rows, start_picture())
@@ -43,7 +43,7 @@ class ScopeWindow(unittest.TestCase):
         t.send("e")  # the first modulator at 0.5 Hz: the blue trace leaves row 119
         t.expect("Note [58]")
         time.sleep(0.5)
-        changed = row_colours(dump_window(x.display, "synthscope"))
+        changed = row_colours(dump_window(x.display, WINDOW))
         blue_rows = {y for y, c in changed.items() if BLUE in c}
         self.assertNotEqual(changed, rows)
         self.assertGreater(len(blue_rows), 20)

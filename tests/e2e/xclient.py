@@ -3,6 +3,7 @@ and, through an X client of the tests' own (python3-xlib), a close request
 as a window manager sends it and the pictures the program puts up, counted
 with the DAMAGE extension."""
 
+import os
 import re
 import select
 import struct
@@ -13,6 +14,16 @@ import time
 from Xlib import X, display as xdisplay
 from Xlib.ext import damage
 from Xlib.protocol import event as xevent
+
+
+def _window_title():
+    """The title the program gives its window, read from the one place that says it."""
+    source = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "window", "scope_window.cpp")
+    with open(source) as f:
+        return re.search(r'Title = "([^"]*)";', f.read()).group(1)
+
+
+WINDOW = _window_title()
 
 
 def channel(pixel, mask):
