@@ -144,18 +144,25 @@ class Jackd:
         self.rate = rate
 
     def __enter__(self):
-        self.name = "synthscope-test-%d-%d" % (os.getpid(), int(time.monotonic() * 1000) % 100000)
-        self.env = dict(os.environ, JACK_DEFAULT_SERVER=self.name, JACK_NO_AUDIO_RESERVATION="1")
-        mode = ["--realtime"] if self.realtime else ["--no-realtime"]
-        self.proc = subprocess.Popen(["jackd"] + mode + ["-n", self.name, "-d", "dummy", "-r", str(self.rate),
-                                      "-p", str(self.period)], stdout=subprocess.PIPE, stderr=subprocess.STDOUT,
-                                     env=self.env)
-        self.stalls = MachineStalls(log=self.proc.stdout).__enter__()
-        r = subprocess.run(["jack_wait", "-w", "-t", "10"], env=self.env, capture_output=True)
-        if r.returncode != 0 or self.proc.poll() is not None:
+        # A server that has just ended may still hold JACK's metadata store
+        # (Debian 13's jackd then says "Cannot open DB environment"): a new
+        # one is tried again, three times at most.
+        for attempt in range(3):
+            self.name = "synthscope-test-%d-%d" % (os.getpid(), int(time.monotonic() * 1000) % 100000)
+            self.env = dict(os.environ, JACK_DEFAULT_SERVER=self.name, JACK_NO_AUDIO_RESERVATION="1")
+            mode = ["--realtime"] if self.realtime else ["--no-realtime"]
+            self.proc = subprocess.Popen(["jackd"] + mode + ["-n", self.name, "-d", "dummy", "-r", str(self.rate),
+                                          "-p", str(self.period)], stdout=subprocess.PIPE, stderr=subprocess.STDOUT,
+                                         env=self.env)
+            self.stalls = MachineStalls(log=self.proc.stdout).__enter__()
+            r = subprocess.run(["jack_wait", "-w", "-t", "10"], env=self.env, capture_output=True)
+            if r.returncode == 0 and self.proc.poll() is None:
+                return self
+            log = self.read_log()
             self.__exit__()
-            raise RuntimeError("jackd did not start: " + self.read_log())
-        return self
+            if attempt == 2:
+                raise RuntimeError("jackd did not start: " + log)
+            time.sleep(1.0)
 
     def read_log(self):
         return "".join(line + "\n" for _, line in list(self.stalls.lines))
