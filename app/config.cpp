@@ -3,9 +3,9 @@
 #include <sys/stat.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <cstdio>
 #include <fstream>
 
 #include "app/options.h"
@@ -73,8 +73,7 @@ bool ReadConfig(const std::string& path, std::vector<std::string>& args, std::st
   return true;
 }
 
-bool SetConfigValue(const std::string& path, const std::string& name, const std::string& value,
-                    std::string& error) {
+bool SetConfigValue(const std::string& path, const std::string& name, const std::string& value, std::string& error) {
   std::vector<std::string> lines;
   {
     std::ifstream in(path);

@@ -22,7 +22,6 @@ bool ReadConfig(const std::string& path, std::vector<std::string>& args, std::st
 // Sets one setting in the file (replacing its line, or adding one), the
 // rest kept as it was; the file (and its folder) made if need be, written
 // atomically. False with the reason on a failure.
-bool SetConfigValue(const std::string& path, const std::string& name, const std::string& value,
-                    std::string& error);
+bool SetConfigValue(const std::string& path, const std::string& name, const std::string& value, std::string& error);
 
 }  // namespace app

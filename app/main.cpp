@@ -3,8 +3,8 @@
 // Options (options.h) can choose the output and the driver instead of the
 // menus, and record what plays.
 #include <fcntl.h>
-#include <signal.h>
 #include <poll.h>
+#include <signal.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -16,27 +16,27 @@
 #include <vector>
 
 #include "app/config.h"
-#include "control/control.h"
-#include "control/layout.h"
-#include "patch/patch.h"
-#include "patch/patch_folder.h"
-#include "nsm/nsm_client.h"
-#include "engine/instrument.h"
-#include "control/midi_control.h"
-#include "midi/midi_queue.h"
 #include "app/options.h"
 #include "app/output_list.h"
-#include "window/scope_window.h"
+#include "console/keyboard.h"
+#include "console/select_output.h"
+#include "control/control.h"
+#include "control/layout.h"
+#include "control/midi_control.h"
+#include "engine/instrument.h"
+#include "midi/midi_input.h"
+#include "midi/midi_queue.h"
+#include "nsm/nsm_client.h"
+#include "patch/patch.h"
+#include "patch/patch_folder.h"
+#include "recording/recorder.h"
+#include "recording/wav_file.h"
 #include "sound/bounded_call.h"
 #include "sound/fsound.h"
-#include "midi/midi_input.h"
-#include "recording/recorder.h"
-#include "console/select_output.h"
 #include "sound/stream_watch.h"
-#include "recording/wav_file.h"
-#include "console/keyboard.h"
 #include "synth/stream_format.h"
 #include "synth/voice.h"
+#include "window/scope_window.h"
 
 namespace {
 
@@ -168,8 +168,8 @@ bool OutputLost() { return std::ferror(stdout) != 0; }
 // liblo's thread may still be running when the process ends.
 nsm::NsmClient* g_session = nullptr;
 
-constexpr int SaveKey = 0x13;   // Ctrl+S: the sound to its patch file
-constexpr int StartKey = 0x0E;  // Ctrl+N: the sound back to the start
+constexpr int SaveKey = 0x13;    // Ctrl+S: the sound to its patch file
+constexpr int StartKey = 0x0E;   // Ctrl+N: the sound back to the start
 constexpr int LabelsKey = '\t';  // Tab: the labels over the scope, shown or hidden
 
 // The labels' state kept in the config file for the next start; a failure

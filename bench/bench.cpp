@@ -20,10 +20,10 @@
 #include <thread>
 #include <vector>
 
-#include "sound/fsound.h"
 #include "engine/render_block.h"
 #include "scope/canvas.h"
 #include "scope/scope.h"
+#include "sound/fsound.h"
 #include "synth/stream_format.h"
 #include "synth/voice.h"
 #include "synth/voice_block.h"
@@ -166,16 +166,17 @@ class RatioReporter : public benchmark::ConsoleReporter {
       const std::string block = "VoiceBlock/frames:128/modulators:" + std::to_string(on);
       if (floor <= 0 || !ns_.count(step) || !ns_.count(block)) continue;
       const double per_step = ns_[block] / 128;
-      std::printf("modulators %d: one step at a time %5.1f ns = %.2f x, a block at a time %5.1f ns = %.2f x "
-                  "the five-sin floor (%.1f ns; target %.1f x)\n",
-                  on, ns_[step], ns_[step] / floor, per_step, per_step / floor, floor, on ? 0.7 : 0.4);
+      std::printf(
+          "modulators %d: one step at a time %5.1f ns = %.2f x, a block at a time %5.1f ns = %.2f x "
+          "the five-sin floor (%.1f ns; target %.1f x)\n",
+          on, ns_[step], ns_[step] / floor, per_step, per_step / floor, floor, on ? 0.7 : 0.4);
     }
     for (int frames : {64, 128, 256, synth::BlockFrames})
       for (int on : {0, 1})
         for (int noise : {0, 1})
           for (int changing : {0, 1}) {
-            const std::string name = "RenderBlock/frames:" + std::to_string(frames) + "/modulators:" +
-                                     std::to_string(on) + "/changing:" + std::to_string(changing) +
+            const std::string name = "RenderBlock/frames:" + std::to_string(frames) +
+                                     "/modulators:" + std::to_string(on) + "/changing:" + std::to_string(changing) +
                                      "/noise:" + std::to_string(noise);
             if (!ns_.count(name)) continue;
             const double block_ns = frames * 1e9 / synth::SampleRate;

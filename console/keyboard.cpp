@@ -168,7 +168,7 @@ int AfterEscape() {
     return NoKey;
   }
   while (byte >= 0x20 && byte <= 0x3F) byte = SequenceByte();  // parameter and intermediate bytes
-  return NoKey;  // the final byte (or the sequence was cut off)
+  return NoKey;                                                // the final byte (or the sequence was cut off)
 }
 
 }  // namespace

@@ -74,7 +74,8 @@ std::vector<std::string> LabelLines(const synth::SynthState& s, const KeyLayout&
     const std::string name = i == 0 ? "OSC1" : "LFO" + std::to_string(i);
     std::string state;
     if (i > 0)
-      state = synth::Acts(o.Ampl, o.Freq) ? std::string("acts on OSC1 ") + targets[i] : "off (frequency or amplitude 0)";
+      state =
+          synth::Acts(o.Ampl, o.Freq) ? std::string("acts on OSC1 ") + targets[i] : "off (frequency or amplitude 0)";
     lines.push_back(Line("%s %s %-12s %9.3f Hz  ampl %6.3f  %s", name.c_str(), traces[i], WaveName(o.Wave),
                          static_cast<double>(freq), static_cast<double>(o.Ampl), state.c_str()));
   }

@@ -29,10 +29,14 @@ constexpr unsigned char Utf8Lead = 0xC3, Utf8OUmlaut = 0xB6, Latin1OUmlaut = 0xF
 }  // namespace
 
 bool LayoutNamed(std::string_view name, Layout& layout) {
-  if (name == "azerty") layout = Layout::Azerty;
-  else if (name == "qwerty") layout = Layout::Qwerty;
-  else if (name == "qwertz") layout = Layout::Qwertz;
-  else return false;
+  if (name == "azerty")
+    layout = Layout::Azerty;
+  else if (name == "qwerty")
+    layout = Layout::Qwerty;
+  else if (name == "qwertz")
+    layout = Layout::Qwertz;
+  else
+    return false;
   return true;
 }
 
@@ -69,8 +73,10 @@ std::string KeyLayout::Help(const char* line) const {
       continue;
     }
     const char key = Keys(layout_)[at - Azerty];
-    if (key == '\xF6') out += "\xC3\xB6";  // ö, in UTF-8
-    else out += key;
+    if (key == '\xF6')
+      out += "\xC3\xB6";  // ö, in UTF-8
+    else
+      out += key;
   }
   return out;
 }

@@ -1,12 +1,12 @@
 #include "engine/pass_thread.h"
 
-#include "scope/scope.h"
 #include "events/clock.h"
+#include "scope/scope.h"
 
 namespace engine {
 
-
-PassThread::PassThread(scope::Latest<scope::PassInput>& inputs, scope::PictureExchange* pictures, synth::SynthState& voice)
+PassThread::PassThread(scope::Latest<scope::PassInput>& inputs, scope::PictureExchange* pictures,
+                       synth::SynthState& voice)
     : inputs_(inputs), pictures_(pictures), voice_(voice), thread_([this] { Run(); }) {}
 
 PassThread::~PassThread() { Stop(); }

@@ -18,7 +18,6 @@ namespace {
 
 constexpr const char* PortName = "synthscope";
 
-
 // RtMidi writes what it cannot do to std::cerr from its constructor, before
 // an error callback can be set: muted while one is made.
 class MutedCerr {

@@ -26,8 +26,8 @@ struct ControllerTarget {
   double step;     // the keys' step
 };
 
-inline constexpr int NoteOffset = 11;   // MIDI note 69 (A, 440 Hz) is note 58
-inline constexpr int LastProgram = 4;   // programs 0 to 4 are waveforms 1 to 5
+inline constexpr int NoteOffset = 11;  // MIDI note 69 (A, 440 Hz) is note 58
+inline constexpr int LastProgram = 4;  // programs 0 to 4 are waveforms 1 to 5
 
 // The controller's target, or null for a controller that moves nothing.
 const ControllerTarget* TargetOf(std::uint8_t number);

@@ -1,6 +1,5 @@
 #include "midi/midi_queue.h"
 
-
 namespace midi {
 
 namespace {

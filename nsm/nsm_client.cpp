@@ -35,9 +35,8 @@ bool NsmClient::Announce(const std::string& url, const std::string& executable, 
   lo_server_thread_add_method(thread_, "/nsm/client/open", "sss", OnOpen, this);
   lo_server_thread_add_method(thread_, "/nsm/client/save", "", OnSave, this);
   lo_server_thread_start(thread_);
-  if (lo_send_from(manager_, lo_server_thread_get_server(thread_), LO_TT_IMMEDIATE, "/nsm/server/announce",
-                   "sssiii", Application, Capabilities, executable.c_str(), ApiMajor, ApiMinor,
-                   static_cast<int>(getpid())) < 0) {
+  if (lo_send_from(manager_, lo_server_thread_get_server(thread_), LO_TT_IMMEDIATE, "/nsm/server/announce", "sssiii",
+                   Application, Capabilities, executable.c_str(), ApiMajor, ApiMinor, static_cast<int>(getpid())) < 0) {
     error = "the session manager at " + url + " cannot be reached";
     return false;
   }

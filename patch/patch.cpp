@@ -112,13 +112,15 @@ bool Read(std::string_view text, synth::SynthState& s, std::string& error) {
     seen[index] = true;
     const int field = index == 0 ? -1 : (index - 1) % FieldCount;
     if (index == 0 || field == Wave || field == Counter) {
-      if (!WholeNumber(value, ints[index])) return fail(std::string(name) + ": '" + std::string(value) + "' is not a whole number");
+      if (!WholeNumber(value, ints[index]))
+        return fail(std::string(name) + ": '" + std::string(value) + "' is not a whole number");
       if (field == Wave && (ints[index] < synth::WaveSine || ints[index] > synth::WaveNoise))
         return fail(std::string(name) + " must be 1 to 5, not " + std::string(value));
       if (field == Counter && (ints[index] < 0 || ints[index] > 5))
         return fail(std::string(name) + " must be 0 to 5, not " + std::string(value));
     } else {
-      if (!Number(value, floats[index])) return fail(std::string(name) + ": '" + std::string(value) + "' is not a number");
+      if (!Number(value, floats[index]))
+        return fail(std::string(name) + ": '" + std::string(value) + "' is not a number");
       if (!std::isfinite(floats[index]) || floats[index] < 0)
         return fail(std::string(name) + " must be a number from 0 up, not " + std::string(value));
     }

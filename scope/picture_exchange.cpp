@@ -8,9 +8,7 @@ void PictureExchange::Open() {
 
 const Canvas& PictureExchange::Back() const { return pictures_[back_].canvas(); }
 
-void PictureExchange::Publish() {
-  back_ = middle_.exchange(back_ | Fresh, std::memory_order_acq_rel) & IndexMask;
-}
+void PictureExchange::Publish() { back_ = middle_.exchange(back_ | Fresh, std::memory_order_acq_rel) & IndexMask; }
 
 const Canvas* PictureExchange::TakeNewest() {
   if (!(middle_.load(std::memory_order_relaxed) & Fresh)) return nullptr;

@@ -1,14 +1,12 @@
 #include "sound/silent_output.h"
 
-
 #include <cstddef>
 #include <utility>
 
-#include "synth/stream_format.h"
 #include "events/clock.h"
+#include "synth/stream_format.h"
 
 namespace sound {
-
 
 SilentOutput::SilentOutput(int rate, int blockFrames, FillFrames fill)
     : rate_(rate),

@@ -13,7 +13,6 @@
 #include <thread>
 
 #include "events/wake_pipe.h"
-
 #include "sound/fsound.h"
 
 namespace sound {

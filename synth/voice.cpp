@@ -19,9 +19,7 @@ void Modulate(Shared<float>& target, float value) { target = Modulated(target, v
 SynthState::SynthState() { SetStartState(*this); }
 
 Oscillator* SynthState::Oscillators(int i) { return (i >= 0 && i < OscillatorCount) ? All()[i] : nullptr; }
-const Oscillator* SynthState::Oscillators(int i) const {
-  return (i >= 0 && i < OscillatorCount) ? All()[i] : nullptr;
-}
+const Oscillator* SynthState::Oscillators(int i) const { return (i >= 0 && i < OscillatorCount) ? All()[i] : nullptr; }
 
 void CopySettings(const SynthState& from, SynthState& to) {
   to.Note = from.Note;

@@ -217,8 +217,7 @@ void RenderVoice(SynthState& s, float* out, int steps, bool withNote, const Voic
     // A modulator worked out nowhere still shows the value of the last step.
     if (last_chunk)
       for (int j = 1; j < OscillatorCount; ++j)
-        if (!needed[j] && o[j].wave != WaveNoise)
-          o[j].value = LevelAt(o[j], o[j].pos, o[j].ampl, o[j].phase);
+        if (!needed[j] && o[j].wave != WaveNoise) o[j].value = LevelAt(o[j], o[j].pos, o[j].ampl, o[j].phase);
   }
 
   for (int i = 0; i < OscillatorCount; ++i) {

@@ -46,8 +46,8 @@ class ScopeWindow {
   // characters a terminal would have sent (ESC 27, Tab 9, Ctrl+S 19).
   template <typename Take>
   void TakeKeys(Take take) {
-    for (unsigned tail = keys_tail_.load(std::memory_order_relaxed);
-         tail != keys_head_.load(std::memory_order_acquire); ++tail) {
+    for (unsigned tail = keys_tail_.load(std::memory_order_relaxed); tail != keys_head_.load(std::memory_order_acquire);
+         ++tail) {
       take(keys_[tail % KeyRing]);
       keys_tail_.store(tail + 1, std::memory_order_release);
     }

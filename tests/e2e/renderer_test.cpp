@@ -26,8 +26,8 @@
 
 #include "scope/canvas.h"
 #include "scope/scope.h"
-#include "synth/stream_format.h"
 #include "stored.h"
+#include "synth/stream_format.h"
 
 namespace {
 

@@ -25,8 +25,8 @@ class Triples {
     ampl = Ampl();
     switch (rng_() % 4) {
       case 0: {  // near a threshold of the pulse: sin = 0.5, 0 or -0.5
-        static const double targets[] = {std::asin(0.5), M_PI - std::asin(0.5), 0.0, M_PI, -std::asin(0.5),
-                                         M_PI + std::asin(0.5)};
+        static const double targets[] = {std::asin(0.5), M_PI - std::asin(0.5), 0.0,
+                                         M_PI,           -std::asin(0.5),       M_PI + std::asin(0.5)};
         const double x = targets[rng_() % 6] + 2 * M_PI * static_cast<double>(static_cast<int>(rng_() % 5) - 2);
         pos = Ulps(static_cast<float>(x / synth::Cycle - phase), 8);
         break;

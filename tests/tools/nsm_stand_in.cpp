@@ -31,8 +31,7 @@ int OnAnnounce(const char*, const char*, lo_arg** argv, int, lo_message message,
   lo_server s = static_cast<lo_server>(server);
   lo_send_from(g_client, s, LO_TT_IMMEDIATE, "/reply", "ssss", "/nsm/server/announce", "Welcome", "stand-in",
                ":server-control:");
-  lo_send_from(g_client, s, LO_TT_IMMEDIATE, "/nsm/client/open", "sss", g_session, "stand-in session",
-               "nSTAND");
+  lo_send_from(g_client, s, LO_TT_IMMEDIATE, "/nsm/client/open", "sss", g_session, "stand-in session", "nSTAND");
   return 0;
 }
 

@@ -1,10 +1,10 @@
 // sine_sweep [TRIPLES [SEED]]: compares the batched sines with libm's sin
 // over TRIPLES random triples (default 10^9) and prints the mismatches (0 is
 // the only right answer) and the share recomputed with libm.
+#include "sine_sweep.h"
+
 #include <cstdio>
 #include <cstdlib>
-
-#include "sine_sweep.h"
 
 int main(int argc, char** argv) {
   if (!synth::HasVectorSines()) {

@@ -60,7 +60,8 @@ TEST_F(Config, MistakesNameTheFileAndLine) {
   };
   const Case cases[] = {
       {"keys = qwerty\nkeys qwerty\n", ":2: not a name = value line"},
-      {"colour = blue\n", ":1: unknown setting 'colour' (the settings are output, driver, keys, midi, patch and labels)"},
+      {"colour = blue\n",
+       ":1: unknown setting 'colour' (the settings are output, driver, keys, midi, patch and labels)"},
       {"\nkeys = dvorak\n", ":2: no keyboard layout 'dvorak' (the layouts are azerty, qwerty or qwertz)"},
       {"output = pulse\n", ":1: no output type 'pulse' (the types are alsa, oss, jack, none, or 1 to 4)"},
       {"patch =\n", ":1: --patch needs a value: the patch file"},

@@ -11,8 +11,8 @@
 namespace {
 
 TEST(Labels, NoteNames) {
-  const std::pair<int, std::string> table[] = {{58, "A4"}, {61, "C5"}, {49, "C4"}, {48, "B3"}, {-11, "C-1"},
-                                               {-12, "B-2"}, {-2147483647 - 1, "D#-178956971"}};
+  const std::pair<int, std::string> table[] = {
+      {58, "A4"}, {61, "C5"}, {49, "C4"}, {48, "B3"}, {-11, "C-1"}, {-12, "B-2"}, {-2147483647 - 1, "D#-178956971"}};
   for (const auto& [note, name] : table) EXPECT_EQ(control::NoteName(note), name) << note;
 }
 

@@ -47,7 +47,10 @@ TEST(Layout, OtherKeysPassAndDisplacedKeysDoNothing) {
     EXPECT_EQ(Translate(layout, "A"), "A");
   }
   EXPECT_EQ(Translate(Layout::Qwerty, "."), ".");
-  EXPECT_EQ(Translate(Layout::Qwertz, "\xC3" "x"), "x");  // not ö after all: the lead byte is dropped
+  EXPECT_EQ(Translate(Layout::Qwertz,
+                      "\xC3"
+                      "x"),
+            "x");  // not ö after all: the lead byte is dropped
 }
 
 TEST(Layout, HelpLinesShowTheLayoutsKeys) {

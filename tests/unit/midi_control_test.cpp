@@ -67,7 +67,6 @@ TEST(MidiParser, BytesIntoMessages) {
   }
 }
 
-
 // The keys' effects, with the read-out after each message that did something.
 TEST(MidiControl, MessagesActAsKeys) {
   struct Case {

@@ -12,13 +12,12 @@
 #include <vector>
 
 #include "control/midi_control.h"
-#include "synth/voice.h"
 #include "midi_messages.h"
+#include "synth/voice.h"
 
 namespace {
 
 using midi::MidiMessage;
-
 
 MidiMessage Cc(int number, int value) { return Message(MidiMessage::Controller, number, value); }
 

@@ -55,9 +55,15 @@ TEST(Options, MistakesAreNamedWithTheChoices) {
     std::string error;
   };
   const Case cases[] = {
-      {{"--loud"}, "unknown option '--loud' (the options are --output, --driver, --record, --midi, --patch, --keys, --list and --help)"},
-      {{"-o", "jack"}, "unknown option '-o' (the options are --output, --driver, --record, --midi, --patch, --keys, --list and --help)"},
-      {{"jack"}, "unknown option 'jack' (the options are --output, --driver, --record, --midi, --patch, --keys, --list and --help)"},
+      {{"--loud"},
+       "unknown option '--loud' (the options are --output, --driver, --record, --midi, --patch, --keys, --list and "
+       "--help)"},
+      {{"-o", "jack"},
+       "unknown option '-o' (the options are --output, --driver, --record, --midi, --patch, --keys, --list and "
+       "--help)"},
+      {{"jack"},
+       "unknown option 'jack' (the options are --output, --driver, --record, --midi, --patch, --keys, --list and "
+       "--help)"},
       {{"--output"}, "--output needs a value: alsa, oss, jack, none, or 1 to 4"},
       {{"--output", ""}, "--output needs a value: alsa, oss, jack, none, or 1 to 4"},
       {{"--output", "pulse"}, "no output type 'pulse' (the types are alsa, oss, jack, none, or 1 to 4)"},

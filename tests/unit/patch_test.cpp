@@ -41,9 +41,7 @@ std::vector<std::uint32_t> Settings(const synth::SynthState& s) {
   return v;
 }
 
-TEST(Patch, TheStartPatchIsWrittenAsStored) {
-  EXPECT_EQ(patch::Write(synth::SynthState{}), StoredText("start.patch"));
-}
+TEST(Patch, TheStartPatchIsWrittenAsStored) { EXPECT_EQ(patch::Write(synth::SynthState{}), StoredText("start.patch")); }
 
 TEST(Patch, WhatIsWrittenReadsBackTheSame) {
   synth::SynthState s, read;
@@ -164,14 +162,15 @@ TEST_F(PatchFile, SavedReplacesAtomicallyAndLoadsBack) {
   ASSERT_TRUE(patch::Save(path, s, error)) << error;
   ASSERT_TRUE(patch::Load(path, loaded, error)) << error;
   EXPECT_EQ(Settings(loaded), Settings(s));
-  EXPECT_EQ(float(loaded.LFO1.AFreq), 2.5f);  // as a new voice holds it
+  EXPECT_EQ(float(loaded.LFO1.AFreq), 2.5f);                                           // as a new voice holds it
   EXPECT_EQ(std::system(("test \"$(ls '" + dir_ + "')\" = sound.patch").c_str()), 0);  // no temporary file left
 }
 
 TEST_F(PatchFile, LoadingNamesTheFileAndChangesNothing) {
   const std::string path = dir_ + "/bad.patch";
   { std::ofstream(path) << "synthscope patch 1\nnote = x\n"; }
-  struct stat before {}, after {};
+  struct stat before {
+  }, after{};
   stat(path.c_str(), &before);
   synth::SynthState s;
   std::string error;

@@ -28,7 +28,8 @@ inline std::map<int, std::set<std::uint32_t>> StartPictureRows() {
     std::istringstream words(line);
     int row = 0;
     words >> row;
-    for (std::string colour; words >> colour;) rows[row].insert(static_cast<std::uint32_t>(std::stoul(colour, nullptr, 16)));
+    for (std::string colour; words >> colour;)
+      rows[row].insert(static_cast<std::uint32_t>(std::stoul(colour, nullptr, 16)));
   }
   return rows;
 }

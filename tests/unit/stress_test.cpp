@@ -13,14 +13,14 @@
 #include <thread>
 #include <vector>
 
-#include "control/control.h"
-#include "engine/render_block.h"
 #include "capture.h"
-#include "scope/canvas.h"
-#include "scope/scope.h"
-#include "scope/latest.h"
+#include "control/control.h"
 #include "engine/pass_thread.h"
+#include "engine/render_block.h"
+#include "scope/canvas.h"
+#include "scope/latest.h"
 #include "scope/picture_exchange.h"
+#include "scope/scope.h"
 
 namespace {
 
