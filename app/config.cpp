@@ -1,14 +1,11 @@
 #include "app/config.h"
 
-#include <sys/stat.h>
-
 #include <cerrno>
-#include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <fstream>
 
 #include "app/options.h"
+#include "files/user_files.h"
 
 namespace app {
 
@@ -24,13 +21,7 @@ std::string Trim(const std::string& s) {
 
 }  // namespace
 
-std::string ConfigPath() {
-  const char* xdg = std::getenv("XDG_CONFIG_HOME");
-  if (xdg && *xdg) return std::string(xdg) + "/synthscope/config";
-  const char* home = std::getenv("HOME");
-  if (home && *home) return std::string(home) + "/.config/synthscope/config";
-  return "";
-}
+std::string ConfigPath() { return files::XdgPath("XDG_CONFIG_HOME", ".config", "synthscope/config"); }
 
 bool ReadConfig(const std::string& path, std::vector<std::string>& args, std::string& error) {
   std::ifstream in(path);
@@ -89,32 +80,9 @@ bool SetConfigValue(const std::string& path, const std::string& name, const std:
     set = true;
   }
   if (!set) lines.push_back(name + " = " + value);
-  const std::string folder = path.substr(0, path.rfind('/'));
-  for (std::size_t slash = 1; slash != std::string::npos;) {
-    slash = folder.find('/', slash + 1);
-    const std::string part = folder.substr(0, slash);
-    if (!part.empty() && mkdir(part.c_str(), 0777) != 0 && errno != EEXIST) {
-      error = part + ": " + std::strerror(errno);
-      return false;
-    }
-  }
-  const std::string temp = path + ".new";
-  {
-    std::ofstream out(temp, std::ios::trunc);
-    for (const std::string& line : lines) out << line << "\n";
-    out.flush();
-    if (!out) {
-      error = std::strerror(errno);
-      std::remove(temp.c_str());
-      return false;
-    }
-  }
-  if (std::rename(temp.c_str(), path.c_str()) != 0) {
-    error = std::strerror(errno);
-    std::remove(temp.c_str());
-    return false;
-  }
-  return true;
+  std::string text;
+  for (const std::string& line : lines) text += line + "\n";
+  return files::MakeFolders(path.substr(0, path.rfind('/')), error) && files::WriteAtomically(path, text, error);
 }
 
 }  // namespace app

@@ -272,8 +272,10 @@ int main(int argc, char** argv) {
   }
   engine::Instrument& instrument = TheInstrument();
   synth::SynthState& s = instrument.Voice();
-  if (const char* url = std::getenv("NSM_URL"); url && *url) JoinSession(url, argv[0], options, s);
-  if (!options.patch.empty() && !patch::Load(options.patch, s, error)) UsageError(error);
+  if (const char* url = std::getenv("NSM_URL"); url && *url)
+    JoinSession(url, argv[0], options, s);  // the session's patch loaded there
+  else if (!options.patch.empty() && !patch::Load(options.patch, s, error))
+    UsageError(error);
   control::Layout layout_name = control::Layout::Azerty;
   control::LayoutNamed(options.keys, layout_name);
   control::KeyLayout layout(layout_name);

@@ -1,9 +1,5 @@
 #include "patch/patch.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <cerrno>
 #include <charconv>
 #include <cmath>
@@ -13,6 +9,8 @@
 #include <fstream>
 #include <sstream>
 #include <vector>
+
+#include "files/user_files.h"
 
 namespace patch {
 
@@ -173,31 +171,7 @@ bool Load(const std::string& path, synth::SynthState& s, std::string& error) {
 }
 
 bool Save(const std::string& path, const synth::SynthState& s, std::string& error) {
-  const std::string text = Write(s);
-  std::string temp = path + ".XXXXXX";
-  const int fd = mkstemp(temp.data());
-  if (fd < 0) {
-    error = std::strerror(errno);
-    return false;
-  }
-  const mode_t mask = umask(0);  // mkstemp makes it private; give it the usual mode
-  umask(mask);
-  fchmod(fd, 0666 & ~mask);
-  std::size_t written = 0;
-  while (written < text.size()) {
-    const ssize_t n = write(fd, text.data() + written, text.size() - written);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) break;
-    written += static_cast<std::size_t>(n);
-  }
-  const bool complete = written == text.size() && fsync(fd) == 0;
-  const int saved_errno = errno;
-  if (close(fd) != 0 || !complete || rename(temp.c_str(), path.c_str()) != 0) {
-    error = std::strerror(complete ? errno : saved_errno);
-    unlink(temp.c_str());
-    return false;
-  }
-  return true;
+  return files::WriteAtomically(path, Write(s), error);
 }
 
 }  // namespace patch
