@@ -24,10 +24,10 @@ void Oscillator::LoadActual() {
   AAmpl = Ampl;
 }
 
-void Oscillator::Tick(RandomSource& random) {
+void Oscillator::Tick(RandomSource& random, double rate) {
   const float freq = AFreq;
   const float ampl = AAmpl;
-  const float pos = Advance(Pos, freq);
+  const float pos = Advance(Pos, freq, rate);
   Pos = pos;
 
   switch (Wave) {

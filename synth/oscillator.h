@@ -1,6 +1,7 @@
 // Oscillator: the one sound-producing element, ticked once per sample at
-// the stream's rate (SampleRate, 44,100 a second). Frequencies in hertz, phases and Pos in cycles,
-// amplitudes as plain factors.
+// the voice's rate (SampleRate, 44,100 a second, unless a plugin host sets
+// another). Frequencies in hertz, phases and Pos in cycles, amplitudes as
+// plain factors.
 //
 // Pos runs from just above -2.0 up to 1.0: it is reduced by three, not by one,
 // when it passes 1.0, so one sweep spans three base cycles. The sine does not
@@ -17,6 +18,7 @@
 
 #include "synth/random.h"
 #include "synth/shared.h"
+#include "synth/stream_format.h"
 
 namespace synth {
 
@@ -35,8 +37,9 @@ class Oscillator {
 
   // Copies the base fields into the effective ones that Tick reads.
   void LoadActual();
-  // Advances one sample and recomputes Value; noise draws from `random`.
-  void Tick(RandomSource& random);
+  // Advances one sample, `rate` samples a second, and recomputes Value;
+  // noise draws from `random`.
+  void Tick(RandomSource& random, double rate = SampleRate);
   float GetValue() const { return Value; }
   // The parameter line of the read-out.
   void PrintLine(std::FILE* out = stdout) const;

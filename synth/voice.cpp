@@ -51,7 +51,7 @@ float NoteFrequency(std::int32_t note) {
 float StepVoice(SynthState& s, bool withNote) {
   for (Oscillator* lfo : {&s.LFO4, &s.LFO3, &s.LFO2, &s.LFO1}) {
     lfo->LoadActual();
-    lfo->Tick(s.Random);
+    lfo->Tick(s.Random, s.Rate);
   }
   Oscillator& osc = s.OSC1;
   osc.LoadActual();  // before the note: a new Note reaches AFreq one step later
@@ -60,7 +60,7 @@ float StepVoice(SynthState& s, bool withNote) {
   if (Active(s.LFO2)) Modulate(osc.AFreq, s.LFO2.Value);
   if (Active(s.LFO3)) Modulate(osc.APhase, s.LFO3.Value);
   if (Active(s.LFO4)) Modulate(osc.AFreq, s.LFO4.Value);
-  osc.Tick(s.Random);
+  osc.Tick(s.Random, s.Rate);
   return osc.Value;
 }
 

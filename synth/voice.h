@@ -15,6 +15,7 @@
 #include "synth/oscillator.h"
 #include "synth/random.h"
 #include "synth/shared.h"
+#include "synth/stream_format.h"
 
 namespace synth {
 
@@ -37,6 +38,11 @@ struct SynthState {
 
   // The noise of this voice; drawn only by the thread that plays it.
   RandomSource Random;
+
+  // Steps a second, the rate the voice plays at (a plugin host's rate may
+  // differ from the stream's). Set before it plays; not a setting a player
+  // changes, so CopySettings and patches leave it alone.
+  double Rate = SampleRate;
 
   // OSC1's frequency for Note as it is now. Audio thread only: the power is
   // computed when Note changes, not on every step.

@@ -18,6 +18,7 @@ struct Settings {
   float freq, ampl, phase;
   std::int32_t wave;
   float pos, value;
+  double rate;  // steps a second
 };
 
 bool HasSine(std::int32_t wave) { return wave == WaveSine || wave == WavePulse; }
@@ -76,7 +77,7 @@ void RunModulator(Settings& o, float* level, int count) {
   double arg[Chunk];
   float p = o.pos;
   for (int t = 0; t < count; ++t) {
-    pos[t] = p = Advance(p, o.freq);
+    pos[t] = p = Advance(p, o.freq, o.rate);
     arg[t] = SineArgument(p, o.phase);
   }
   o.pos = p;
@@ -88,7 +89,7 @@ void RunModulator(Settings& o, float* level, int count) {
 }  // namespace
 
 void OscillatorLevels(float freq, float ampl, float phase, std::int32_t wave, float value, float* level, int steps) {
-  Settings o{freq, ampl, phase, wave, 0.0f, value};
+  Settings o{freq, ampl, phase, wave, 0.0f, value, SampleRate};
   for (int start = 0; start < steps; start += Chunk) RunModulator(o, level + start, std::min(Chunk, steps - start));
 }
 
@@ -98,7 +99,7 @@ void RenderVoice(SynthState& s, float* out, int steps, bool withNote, const Voic
   Settings o[OscillatorCount];
   for (int i = 0; i < OscillatorCount; ++i) {
     const Oscillator& osc = *s.Oscillators(i);
-    o[i] = {osc.Freq, osc.Ampl, osc.Phase, osc.Wave, osc.Pos, osc.Value};
+    o[i] = {osc.Freq, osc.Ampl, osc.Phase, osc.Wave, osc.Pos, osc.Value, s.Rate};
   }
   float freq = o[0].freq;  // OSC1.Freq: a step's AFreq is the Freq before it
   const float note_freq = withNote ? s.NoteFreq() : freq;
@@ -135,14 +136,14 @@ void RenderVoice(SynthState& s, float* out, int steps, bool withNote, const Voic
       if (movers == OscillatorCount - 1) {
         for (int t = 0; t < count; ++t)
           for (int j = 1; j < OscillatorCount; ++j) {
-            mod_pos[j][t] = q[j] = Advance(q[j], o[j].freq);
+            mod_pos[j][t] = q[j] = Advance(q[j], o[j].freq, o[j].rate);
             mod_arg[j][t] = SineArgument(q[j], o[j].phase);
           }
       } else {
         for (int m = 0; m < movers; ++m) {
           const int j = moving[m];
           for (int t = 0; t < count; ++t) {
-            mod_pos[j][t] = q[j] = Advance(q[j], o[j].freq);
+            mod_pos[j][t] = q[j] = Advance(q[j], o[j].freq, o[j].rate);
             mod_arg[j][t] = SineArgument(q[j], o[j].phase);
           }
         }
@@ -179,7 +180,7 @@ void RenderVoice(SynthState& s, float* out, int steps, bool withNote, const Voic
         if (acts[2]) afreq = Modulated(afreq, lfo[2][t]);
         if (acts[3]) aphase = Modulated(aphase, lfo[3][t]);
         if (acts[4]) afreq = Modulated(afreq, lfo[4][t]);
-        pos[t] = p = Advance(p, afreq);
+        pos[t] = p = Advance(p, afreq, o[0].rate);
         ampl[t] = aampl;
         if (osc_sine) arg[t] = SineArgument(p, aphase);
         if (o[0].wave == WaveNoise) out[start + t] = NoiseLevel(aampl, afreq, random);
@@ -196,7 +197,7 @@ void RenderVoice(SynthState& s, float* out, int steps, bool withNote, const Voic
         if (acts[2]) f = Modulated(f, lfo[2][t]);
         if (acts[3]) ph = Modulated(ph, lfo[3][t]);
         if (acts[4]) f = Modulated(f, lfo[4][t]);
-        pos[t] = p = Advance(p, f);
+        pos[t] = p = Advance(p, f, o[0].rate);
         arg[t] = SineArgument(p, ph);
         ampl[t] = a;
         freqs[t] = f;

@@ -17,12 +17,12 @@ namespace synth {
 // traces sit one row above the centre line because of it.
 inline constexpr double Cycle = 6.2831853;
 
-// Pos after one tick at `freq`: reduced by three once it passes 1.0, so one
-// sweep spans three cycles. A frequency that overflowed would leave Pos
+// Pos after one tick at `freq`, `rate` ticks a second: reduced by three once
+// it passes 1.0, so one sweep spans three cycles. A frequency that overflowed would leave Pos
 // infinite or NaN for good; the sweep restarts instead, so the voice plays
 // again once the frequency is back in range.
-inline float Advance(float pos, float freq) {
-  float next = static_cast<float>(static_cast<double>(pos) + static_cast<double>(freq) / SampleRate);
+inline float Advance(float pos, float freq, double rate = SampleRate) {
+  float next = static_cast<float>(static_cast<double>(pos) + static_cast<double>(freq) / rate);
   if (next > 1.0) next = static_cast<float>(static_cast<double>(next) - 3.0f);
   return std::isfinite(next) ? next : 0.0f;
 }

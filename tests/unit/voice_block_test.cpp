@@ -33,10 +33,12 @@ std::vector<std::uint32_t> Fields(const synth::SynthState& s) {
 // Plays the same blocks both ways, changing the settings between blocks, and
 // compares every output and every field after each block.
 void ExpectSameAsStepByStep(const int waves[synth::OscillatorCount], std::mt19937& rng, bool withNote,
-                            const std::string& name) {
+                            const std::string& name, double rate = synth::SampleRate) {
   synth::SynthState block, step;
   RandomPatch(block, rng, waves);
+  block.Rate = rate;
   step = block;
+  ASSERT_EQ(step.Rate, rate);
   std::vector<float> out(700);
   for (int b = 0; b < 4; ++b) {
     const int steps = (b == 2) ? 700 : static_cast<int>(1 + rng() % 300);
@@ -67,6 +69,18 @@ TEST(VoiceBlock, EveryWaveformCombinationMatchesStepByStep) {
     }
     ExpectSameAsStepByStep(waves, rng, combo % 2 == 0, name);
     if (HasFatalFailure()) return;
+  }
+}
+
+// A plugin host's rate: the block and the step still agree at any rate.
+TEST(VoiceBlock, OtherRatesMatchStepByStep) {
+  std::mt19937 rng(48000);
+  for (double rate : {22050.0, 48000.0, 96000.0, 192000.0}) {
+    for (int combo = 0; combo < 25; ++combo) {
+      const int waves[synth::OscillatorCount] = {1 + combo % 5, 1 + combo / 5, 1, 4, 1 + (combo + 2) % 5};
+      ExpectSameAsStepByStep(waves, rng, true, "rate " + std::to_string(rate), rate);
+      if (HasFatalFailure()) return;
+    }
   }
 }
 

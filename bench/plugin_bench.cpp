@@ -1,0 +1,50 @@
+// The LV2 plugin's run() for one host block, beside RenderBlock (bench.cpp),
+// the program's block: the same voice, plus the controls read, the MIDI
+// sequence walked and the floats written.
+#include <benchmark/benchmark.h>
+#include <lv2/atom/atom.h>
+#include <lv2/atom/util.h>
+
+#include <map>
+#include <string>
+#include <vector>
+
+#include "lv2/instance.h"
+#include "lv2/ports.h"
+
+namespace {
+
+LV2_URID Map(LV2_URID_Map_Handle handle, const char* uri) {
+  auto& ids = *static_cast<std::map<std::string, LV2_URID>*>(handle);
+  return ids.emplace(uri, static_cast<LV2_URID>(ids.size() + 1)).first->second;
+}
+
+void PluginRun(benchmark::State& state) {
+  const auto frames = static_cast<std::uint32_t>(state.range(0));
+  std::map<std::string, LV2_URID> ids;
+  LV2_URID_Map map{&ids, Map};
+  plugin::Instance instance(44100, &map, nullptr);
+  std::vector<float> controls(plugin::ControlCount), left(frames), right(frames);
+  for (std::uint32_t i = 0; i < plugin::ControlCount; ++i) {
+    const plugin::Control& c = plugin::Controls[i];
+    controls[i] = c.field == plugin::Control::Wave ? (c.oscillator == 0 ? 4.0f : 1.0f) : 1.0f;
+    if (c.field == plugin::Control::Freq) controls[i] = state.range(1) ? 0.5f * c.oscillator : 0.0f;
+    if (c.field == plugin::Control::Wave && c.oscillator == 0 && state.range(2)) controls[i] = 5.0f;
+    instance.Connect(plugin::FirstControl + i, &controls[i]);
+  }
+  std::uint64_t sequence[4] = {};
+  auto* midi = reinterpret_cast<LV2_Atom_Sequence*>(sequence);
+  midi->atom.type = Map(&ids, LV2_ATOM__Sequence);
+  lv2_atom_sequence_clear(midi);
+  instance.Connect(plugin::MidiIn, midi);
+  instance.Connect(plugin::OutLeft, left.data());
+  instance.Connect(plugin::OutRight, right.data());
+  for (auto _ : state) instance.Run(frames);
+  state.counters["block_ms"] = frames * 1000.0 / 44100;
+}
+BENCHMARK(PluginRun)
+    ->ArgNames({"frames", "modulators", "noise"})
+    ->ArgsProduct({{64, 128, 512}, {0, 1}, {0, 1}})
+    ->Unit(benchmark::kMicrosecond);
+
+}  // namespace

@@ -1,0 +1,159 @@
+#include "lv2/instance.h"
+
+#include <lv2/atom/util.h>
+#include <lv2/midi/midi.h>
+
+#include <algorithm>
+#include <cstring>
+#include <string>
+#include <string_view>
+
+#include "control/control.h"
+#include "control/midi_control.h"
+#include "lv2/small_picture.h"
+#include "patch/patch.h"
+#include "scope/scope.h"
+#include "synth/stream_format.h"
+
+namespace plugin {
+
+namespace {
+
+// The most frames rendered at once; a longer host block is played in pieces
+// (each then takes the scope's draws, as a stream block would).
+constexpr std::uint32_t PieceFrames = synth::StreamBytes / synth::BytesPerFrame;
+constexpr float SampleToFloat = 1.0f / 32768.0f;  // exact: a power of two
+
+// A waveform port's value as a waveform, 1 to 5: the nearest, NaN as 1.
+std::int32_t WaveOf(float v) {
+  if (!(v >= 1.5f)) return 1;
+  if (v >= 4.5f) return 5;
+  return static_cast<std::int32_t>(v + 0.5f);
+}
+
+// The control's value as the voice holds it.
+float ValueOf(const synth::SynthState& s, const Control& c) {
+  const synth::Oscillator& o = *s.Oscillators(c.oscillator);
+  if (c.field == Control::Ampl) return o.Ampl;
+  if (c.field == Control::Freq) return o.Freq;
+  return static_cast<float>(static_cast<std::int32_t>(o.Wave));
+}
+
+bool SameBits(float a, float b) { return std::memcmp(&a, &b, sizeof a) == 0; }
+
+}  // namespace
+
+std::unique_ptr<Instance> Instance::Create(double rate, const LV2_Feature* const* features) {
+  LV2_URID_Map* map = nullptr;
+  const LV2_Inline_Display* queue_draw = nullptr;
+  for (int i = 0; features && features[i]; ++i) {
+    if (std::strcmp(features[i]->URI, LV2_URID__map) == 0) map = static_cast<LV2_URID_Map*>(features[i]->data);
+    if (std::strcmp(features[i]->URI, LV2_INLINEDISPLAY__queue_draw) == 0)
+      queue_draw = static_cast<const LV2_Inline_Display*>(features[i]->data);
+  }
+  if (!map || !(rate > 0)) return nullptr;
+  return std::make_unique<Instance>(rate, map, queue_draw);
+}
+
+Instance::Instance(double rate, LV2_URID_Map* map, const LV2_Inline_Display* queue_draw)
+    : renderer_(voice_, &to_picture_),
+      queue_draw_(queue_draw),
+      midi_event_(map->map(map->handle, LV2_MIDI__MidiEvent)),
+      atom_string_(map->map(map->handle, LV2_ATOM__String)),
+      patch_key_(map->map(map->handle, PatchKey)),
+      samples_(new std::int16_t[2 * PieceFrames]),
+      queued_(scope::PassInputOf(voice_)),
+      shown_(queued_) {
+  voice_.Rate = rate;
+  for (std::uint32_t i = 0; i < ControlCount; ++i) seen_[i] = ValueOf(voice_, Controls[i]);
+  synth::CopySettings(voice_, saved_);
+}
+
+void Instance::Connect(std::uint32_t port, void* data) {
+  if (port == MidiIn) midi_in_ = static_cast<const LV2_Atom_Sequence*>(data);
+  if (port == OutLeft || port == OutRight) out_[port - OutLeft] = static_cast<float*>(data);
+  if (port >= FirstControl && port < PortCount) controls_[port - FirstControl] = static_cast<const float*>(data);
+}
+
+bool Instance::ApplyControls() {
+  bool changed = false;
+  for (std::uint32_t i = 0; i < ControlCount; ++i) {
+    if (!controls_[i] || SameBits(*controls_[i], seen_[i])) continue;
+    const float v = seen_[i] = *controls_[i];
+    const Control& c = Controls[i];
+    synth::Oscillator& o = *voice_.Oscillators(c.oscillator);
+    if (c.field == Control::Ampl) o.Ampl = v;
+    if (c.field == Control::Freq) o.Freq = v;
+    if (c.field == Control::Wave) voice_.TypeCounter[c.oscillator] = WaveOf(v);
+    changed = true;
+  }
+  if (changed) control::Settle(voice_);  // the waveforms follow their counters; the clamp
+  return changed;
+}
+
+bool Instance::ApplyMidi() {
+  if (!midi_in_) return false;
+  bool changed = false;
+  LV2_ATOM_SEQUENCE_FOREACH(midi_in_, ev) {
+    if (ev->body.type != midi_event_) continue;
+    parser_.Feed(static_cast<const std::uint8_t*>(LV2_ATOM_BODY_CONST(&ev->body)), ev->body.size,
+                 [&](const midi::MidiMessage& m) { changed = control::ApplyMidi(voice_, m) || changed; });
+  }
+  return changed;
+}
+
+void Instance::Run(std::uint32_t frames) {
+  const bool controls = ApplyControls();
+  const bool midi = ApplyMidi();
+  if (controls || midi) kept_.Put(voice_);
+  for (std::uint32_t start = 0; start < frames; start += PieceFrames) {
+    const std::uint32_t count = std::min(PieceFrames, frames - start);
+    renderer_.Render(samples_.get(), static_cast<int>(count * synth::BytesPerFrame));
+    for (std::uint32_t i = 0; i < count; ++i) {
+      const float v = static_cast<float>(samples_[2 * i]) * SampleToFloat;
+      if (out_[0]) out_[0][start + i] = v;
+      if (out_[1]) out_[1][start + i] = v;
+    }
+  }
+  if (frames > 0 && (!asked_ || !(renderer_.LastInput() == queued_))) {
+    queued_ = renderer_.LastInput();
+    asked_ = true;
+    if (queue_draw_) queue_draw_->queue_draw(queue_draw_->handle);
+  }
+}
+
+LV2_State_Status Instance::Save(LV2_State_Store_Function store, LV2_State_Handle handle) {
+  kept_.Take(saved_);
+  const std::string text = patch::Write(saved_);
+  return store(handle, patch_key_, text.c_str(), text.size() + 1, atom_string_,
+               LV2_STATE_IS_POD | LV2_STATE_IS_PORTABLE);
+}
+
+LV2_State_Status Instance::Restore(LV2_State_Retrieve_Function retrieve, LV2_State_Handle handle) {
+  std::size_t size = 0;
+  std::uint32_t type = 0, flags = 0;
+  const void* data = retrieve(handle, patch_key_, &size, &type, &flags);
+  if (!data) return LV2_STATE_ERR_NO_PROPERTY;
+  if (type != atom_string_) return LV2_STATE_ERR_BAD_TYPE;
+  const char* text = static_cast<const char*>(data);
+  std::string error;
+  if (!patch::Read(std::string_view(text, strnlen(text, size)), voice_, error)) return LV2_STATE_ERR_UNKNOWN;
+  synth::CopySettings(voice_, saved_);
+  kept_.Put(voice_);
+  return LV2_STATE_SUCCESS;
+}
+
+LV2_Inline_Display_Image_Surface* Instance::Render(std::uint32_t width, std::uint32_t max_height) {
+  const int d = Divisor(width, max_height);
+  if (d == 0) return nullptr;
+  const bool fresh = to_picture_.Take(shown_);
+  if (!picture_) picture_ = std::make_unique<scope::PictureBuffer>();
+  if (fresh || !drawn_) scope::DrawScope(shown_, &picture_->canvas());
+  drawn_ = true;
+  MakeSmall(picture_->canvas(), d, small_, surface_.width, surface_.height);
+  surface_.data = reinterpret_cast<unsigned char*>(small_.data());
+  surface_.stride = surface_.width * 4;
+  return &surface_;
+}
+
+}  // namespace plugin
