@@ -259,6 +259,10 @@ int main(int argc, char** argv) {
     std::fputs(app::Usage(), stdout);
     return 0;
   }
+  if (options.version) {
+    std::printf("synthscope %s\n", SYNTHSCOPE_VERSION);
+    return 0;
+  }
   if (options.list) {
     app::PrintOutputList(console::TheSoundLibrary(), stdout);
     FSOUND_Close();

@@ -36,7 +36,7 @@ int SmallNumber(const std::string& text) {
 
 const char* Usage() {
   return "usage: synthscope [--output TYPE] [--driver NAME|NUMBER] [--record FILE.wav] [--midi alsa|jack|none]\n"
-         "                  [--patch FILE] [--keys azerty|qwerty|qwertz] [--list] [--help]\n"
+         "                  [--patch FILE] [--keys azerty|qwerty|qwertz] [--list] [--help] [--version]\n"
          "\n"
          "  --output TYPE        the sound output, instead of the first menu: alsa, oss,\n"
          "                       jack or none (or the menu's number, 1 to 4)\n"
@@ -52,6 +52,7 @@ const char* Usage() {
          "  --labels on|off      the labels over the scope at start (Tab shows or hides them)\n"
          "  --list               list each output type with its drivers, then end\n"
          "  --help               this text\n"
+         "  --version            the program's name and version, then end\n"
          "\n"
          "Without options, the two menus ask for the output and the device. Defaults for\n"
          "--output, --driver, --keys, --midi, --patch and --labels may stand in the config file,\n"
@@ -77,10 +78,15 @@ bool ParseOptions(const std::vector<std::string>& args, Options& options, std::s
       options.help = true;
       continue;
     }
+    if (arg == "--version") {
+      options.version = true;
+      continue;
+    }
     if (arg != "--output" && arg != "--driver" && arg != "--record" && arg != "--midi" && arg != "--patch" &&
         arg != "--keys" && arg != "--labels") {
       error = "unknown option '" + arg +
-              "' (the options are --output, --driver, --record, --midi, --patch, --keys, --list and --help)";
+              "' (the options are --output, --driver, --record, --midi, --patch, --keys, --labels, --list, --help and "
+              "--version)";
       return false;
     }
     if (i + 1 >= args.size() || args[i + 1].empty()) {

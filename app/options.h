@@ -1,7 +1,7 @@
 // The command line of synthscope:
 //
 //   synthscope [--output TYPE] [--driver NAME|NUMBER] [--record FILE.wav] [--midi alsa|jack|none]
-//              [--patch FILE] [--keys azerty|qwerty|qwertz] [--list] [--help]
+//              [--patch FILE] [--keys azerty|qwerty|qwertz] [--list] [--help] [--version]
 //
 // --output picks the output type as the first menu would (alsa, oss, jack,
 // none, or the menu's number 1 to 4) and skips that menu; --driver then picks
@@ -32,6 +32,7 @@ struct Options {
   bool labels = false;             // the labels over the scope at start (the config's labels = on)
   bool list = false;
   bool help = false;
+  bool version = false;
 };
 
 // Parses the arguments after the program's name. On a mistake, returns false

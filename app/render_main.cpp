@@ -62,9 +62,10 @@ struct Options {
   std::exit(2);
 }
 
-[[noreturn]] void Usage(const std::string& message) {
-  Fail(message + " (usage: synthscope-render [--block FRAMES] [--bmp FILE] [--patch FILE] OUT.wav KEYS:FRAMES...)");
-}
+constexpr const char* UsageLine =
+    "usage: synthscope-render [--block FRAMES] [--bmp FILE] [--patch FILE] OUT.wav KEYS:FRAMES...";
+
+[[noreturn]] void Usage(const std::string& message) { Fail(message + " (" + UsageLine + ")"); }
 
 // A decimal count from 0 to `limit`, or -1.
 long long ParseCount(const std::string& text, long long limit) {
@@ -85,6 +86,10 @@ Options Parse(int argc, char** argv) {
     if (flag == "--") {
       ++i;
       break;
+    }
+    if (flag == "--version" || flag == "--help") {  // alone, before anything is written
+      std::printf("%s\n", flag == "--version" ? "synthscope-render " SYNTHSCOPE_VERSION : UsageLine);
+      std::exit(0);
     }
     if (flag != "--block" && flag != "--bmp" && flag != "--patch") Usage("unknown option " + flag);
     if (i + 1 >= argc) Usage(flag + " needs a value");

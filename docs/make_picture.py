@@ -1,7 +1,8 @@
 #!/usr/bin/python3
-"""Makes docs/scope.png, the README's picture of the scope, with the
-offline renderer: the pulse with its amplitude, frequency and phase
-modulated. Run from the project root after building:
+"""Makes docs/scope.png, the README's picture of the scope, and the
+program's icons (share/icons/NxN/synthscope.png), with the offline renderer: the
+pulse with its amplitude, frequency and phase modulated. Run from the
+project root after building:
 
     docs/make_picture.py
 """
@@ -44,12 +45,36 @@ def write_png(path, width, height, rows):
                 chunk(b"IDAT", zlib.compress(raw, 9)) + chunk(b"IEND", b""))
 
 
+ICON_SIZES = (16, 22, 24, 32, 48, 64, 128, 256)
+
+
+def icon_rows(width, rows, size):
+    """The picture's top square (both bands of the scope) at size x size:
+    each icon pixel is the brightest of the square's pixels it covers, so
+    thin traces stay visible."""
+    rgb = [[tuple(r[3 * x:3 * x + 3]) for x in range(width)] for r in rows[:width]]
+    out = []
+    for y in range(size):
+        y0, y1 = y * width // size, max((y + 1) * width // size, y * width // size + 1)
+        line = b""
+        for x in range(size):
+            x0, x1 = x * width // size, max((x + 1) * width // size, x * width // size + 1)
+            line += bytes(max((rgb[j][i] for j in range(y0, y1) for i in range(x0, x1)), key=sum))
+        out.append(line)
+    return out
+
+
 def main():
     with tempfile.TemporaryDirectory() as tmp:
         bmp = os.path.join(tmp, "scope.bmp")
         subprocess.run([RENDER, "--bmp", bmp, os.path.join(tmp, "scope.wav")] + SCRIPT, check=True,
                        stdout=subprocess.DEVNULL)
-        write_png(os.path.join(ROOT, "docs", "scope.png"), *bmp_to_rows(bmp))
+        width, height, rows = bmp_to_rows(bmp)
+        write_png(os.path.join(ROOT, "docs", "scope.png"), width, height, rows)
+        for size in ICON_SIZES:
+            folder = os.path.join(ROOT, "share", "icons", "%dx%d" % (size, size))
+            os.makedirs(folder, exist_ok=True)
+            write_png(os.path.join(folder, "synthscope.png"), size, size, icon_rows(width, rows, size))
     return 0
 
 

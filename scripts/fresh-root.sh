@@ -15,12 +15,15 @@
 # Downloaded .deb files are kept in $CACHE/apt-archives between runs: that
 # saves the download, not the install.
 #
+# The package mirror is the one this machine's apt uses for Debian itself
+# (the first deb source under /etc/apt not for security updates), or
+# $DEBIAN_MIRROR when set.
+#
 # Prints the release, the compiler and the SDL, PortAudio and JACK packages
 # that the run installed, and exits with COMMAND's status.
 set -euo pipefail
 
 CACHE=${SYNTHSCOPE_ROOTS:-/var/cache/synthscope-roots}
-MIRROR=${DEBIAN_MIRROR:-http://deb.debian.org/debian}
 MAX_AGE_DAYS=7
 
 rebuild=0
@@ -43,6 +46,23 @@ shift
 ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 source "$ROOT/scripts/setup.sh"
 install_missing debootstrap git
+
+# The first Debian archive (not its security archive) among this machine's
+# apt sources: one-line sources.list entries and deb822 .sources files.
+apt_mirror() {
+  local f
+  for f in /etc/apt/sources.list /etc/apt/sources.list.d/*.list; do
+    [ -f "$f" ] && awk '$1 == "deb" { for (i = 2; i <= NF; i++) if ($i ~ /^[a-z]+:\/\//) { print $i; break } }' "$f"
+  done
+  for f in /etc/apt/sources.list.d/*.sources; do
+    [ -f "$f" ] && awk 'tolower($1) == "uris:" { for (i = 2; i <= NF; i++) print $i }' "$f"
+  done
+}
+MIRROR=${DEBIAN_MIRROR:-$({ apt_mirror | grep -v -e security -e '^cdrom:' | head -1; } || true)}
+if [ -z "$MIRROR" ]; then
+  echo "fresh-root.sh: no Debian mirror in /etc/apt's sources; set DEBIAN_MIRROR" >&2
+  exit 2
+fi
 
 base="$CACHE/$release"
 mkdir -p "$CACHE/apt-archives/partial"

@@ -27,6 +27,14 @@ class CommandLine(unittest.TestCase):
         self.assertIsNotNone(block, "no usage block in the README")
         self.assertEqual(r.stdout, block.group(1))
 
+    def test_version_names_the_program_and_the_project_version(self):
+        with open(os.path.join(SOURCE, "CMakeLists.txt")) as f:
+            version = re.search(r"project\(synthscope VERSION ([0-9.]+)", f.read()).group(1)
+        for program, name in ((SYNTHSCOPE, "synthscope"), (SYNTHSCOPE + "-render", "synthscope-render")):
+            r = subprocess.run([program, "--version"], capture_output=True, text=True, timeout=60,
+                               stdin=subprocess.DEVNULL, env=dict(os.environ, DISPLAY=""))
+            self.assertEqual((r.returncode, r.stdout, r.stderr), (0, "%s %s\n" % (name, version), ""))
+
     def test_list_names_every_output_with_its_drivers(self):
         r = self.run_program("--list")
         self.assertEqual(r.returncode, 0)

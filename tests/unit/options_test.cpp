@@ -56,14 +56,14 @@ TEST(Options, MistakesAreNamedWithTheChoices) {
   };
   const Case cases[] = {
       {{"--loud"},
-       "unknown option '--loud' (the options are --output, --driver, --record, --midi, --patch, --keys, --list and "
-       "--help)"},
+       "unknown option '--loud' (the options are --output, --driver, --record, --midi, --patch, --keys, --labels, "
+       "--list, --help and --version)"},
       {{"-o", "jack"},
-       "unknown option '-o' (the options are --output, --driver, --record, --midi, --patch, --keys, --list and "
-       "--help)"},
+       "unknown option '-o' (the options are --output, --driver, --record, --midi, --patch, --keys, --labels, "
+       "--list, --help and --version)"},
       {{"jack"},
-       "unknown option 'jack' (the options are --output, --driver, --record, --midi, --patch, --keys, --list and "
-       "--help)"},
+       "unknown option 'jack' (the options are --output, --driver, --record, --midi, --patch, --keys, --labels, "
+       "--list, --help and --version)"},
       {{"--output"}, "--output needs a value: alsa, oss, jack, none, or 1 to 4"},
       {{"--output", ""}, "--output needs a value: alsa, oss, jack, none, or 1 to 4"},
       {{"--output", "pulse"}, "no output type 'pulse' (the types are alsa, oss, jack, none, or 1 to 4)"},
