@@ -89,7 +89,10 @@ def close_window(display_name, name):
         delete = disp.intern_atom("WM_DELETE_WINDOW")
         message = xevent.ClientMessage(window=window, client_type=protocols, data=(32, [delete, X.CurrentTime, 0, 0, 0]))
         window.send_event(message, event_mask=X.NoEventMask)
-        disp.flush()
+        # A round trip before the close: an X server that sees a connection
+        # hang up before it has read its requests drops them, as a busy Xvfb
+        # did (the program never saw the close).
+        disp.sync()
     finally:
         disp.close()
 
