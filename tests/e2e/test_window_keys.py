@@ -18,7 +18,11 @@ from xclient import WINDOW, dump_window
 HELP_END = "(foireuxmaismarche)\n"
 GONE = "The window is gone (the display went away): playing on with sound and console only\n"
 READOUT = re.compile(r"Note \[(-?\d+)\] -> \[[^]]*\]\n((?:Freq \[[^]]*\] Ampl \[[^]]*\] Phase \[[^]]*\] - .*\n){5})")
-KEYS = ["e", "e", "t", "t", "+", "4", "w", "z", "a"]
+# No key follows itself: xdotool's events all carry the time 0, and SDL
+# takes a release followed at once by a press of the same key for the
+# keyboard's auto-repeat and drops both, when the next press is already
+# queued as the release is read (seen on a loaded machine).
+KEYS = ["e", "t", "e", "t", "+", "4", "w", "z", "a"]
 
 
 def settings(text):
