@@ -8,26 +8,20 @@
 
 namespace engine {
 
-namespace {
-// The most frames a stream hands over at once; an offline caller's longer
-// block is played in pieces, nothing changing the settings in between.
-constexpr int MaxFrames = synth::StreamBytes / synth::BytesPerFrame;
-}  // namespace
-
 std::int16_t ToSample(float v) {
   return synth::TruncSaturate16(static_cast<float>(static_cast<double>(v) * synth::SampleScale));
 }
 
 BlockRenderer::BlockRenderer(synth::SynthState& s, scope::Latest<scope::PassInput>* to_pass)
-    : s_(s), to_pass_(to_pass), level_(new float[MaxFrames]), last_(scope::PassInputOf(s)) {}
+    : s_(s), to_pass_(to_pass), level_(new float[PieceFrames]), last_(scope::PassInputOf(s)) {}
 
 void BlockRenderer::Render(void* buffer, int lengthInBytes) {
   const int frames = lengthInBytes >> 2;  // an arithmetic shift: a negative length fills nothing
   if (frames <= 0) return;
   auto* out = static_cast<std::int16_t*>(buffer);
   float* level = level_.get();
-  for (int start = 0; start < frames; start += MaxFrames) {
-    const int count = std::min(MaxFrames, frames - start);
+  for (int start = 0; start < frames; start += PieceFrames) {
+    const int count = std::min(PieceFrames, frames - start);
     synth::RenderVoice(s_, level, count, true, nullptr, false);
     for (int i = 0; i < count; ++i) out[2 * (start + i)] = out[2 * (start + i) + 1] = ToSample(level[i]);
   }

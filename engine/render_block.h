@@ -12,9 +12,14 @@
 #include "scope/latest.h"
 #include "scope/pass_draws.h"
 #include "scope/pass_input.h"
+#include "synth/stream_format.h"
 #include "synth/voice.h"
 
 namespace engine {
+
+// The most frames rendered at once: a whole stream buffer. A longer block is
+// played in pieces of this size.
+inline constexpr int PieceFrames = synth::StreamBytes / synth::BytesPerFrame;
 
 // A voice output as a sample: s = v * SampleScale (10000) as a float, truncated toward zero,
 // clipped to the 16-bit range: 1.0 -> 10000, 3.5 -> 32767, -3.5 -> -32768, NaN -> 0.

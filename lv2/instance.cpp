@@ -19,9 +19,9 @@ namespace plugin {
 
 namespace {
 
-// The most frames rendered at once; a longer host block is played in pieces
-// (each then takes the scope's draws, as a stream block would).
-constexpr std::uint32_t PieceFrames = synth::StreamBytes / synth::BytesPerFrame;
+// A host block longer than a stream buffer is played in pieces, each then
+// taking the scope's draws as a stream block would.
+constexpr auto PieceFrames = static_cast<std::uint32_t>(engine::PieceFrames);
 constexpr float SampleToFloat = 1.0f / 32768.0f;  // exact: a power of two
 
 // A waveform port's value as a waveform, 1 to 5: the nearest, NaN as 1.
