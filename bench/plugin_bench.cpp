@@ -11,6 +11,7 @@
 
 #include "lv2/instance.h"
 #include "lv2/ports.h"
+#include "synth/setting_values.h"
 #include "synth/voice.h"
 
 namespace {
@@ -28,13 +29,10 @@ void PluginRun(benchmark::State& state) {
   std::vector<float> controls(plugin::ControlCount), left(frames), right(frames);
   const synth::SynthState start;  // the controls start where the voice starts
   for (std::uint32_t i = 0; i < plugin::ControlCount; ++i) {
-    const plugin::Control& c = plugin::Controls[i];
-    const synth::Oscillator& o = *start.Oscillators(c.oscillator);
-    controls[i] = c.field == plugin::Control::Ampl   ? float(o.Ampl)
-                  : c.field == plugin::Control::Freq ? float(o.Freq)
-                                                     : float(std::int32_t{o.Wave});
-    if (c.field == plugin::Control::Freq && state.range(1)) controls[i] = 0.5f * c.oscillator;
-    if (c.field == plugin::Control::Wave && c.oscillator == 0 && state.range(2)) controls[i] = synth::WaveNoise;
+    const settings::Setting& c = plugin::ControlSetting(i);
+    controls[i] = static_cast<float>(synth::GetSetting(start, c));
+    if (c.field == settings::Field::Freq && state.range(1)) controls[i] = 0.5f * c.oscillator;
+    if (c.field == settings::Field::Wave && c.oscillator == 0 && state.range(2)) controls[i] = synth::WaveNoise;
     instance.Connect(plugin::FirstControl + i, &controls[i]);
   }
   std::uint64_t sequence[4] = {};

@@ -2,6 +2,9 @@
 
 #include <cstdint>
 
+#include "settings/setting_table.h"
+#include "synth/setting_values.h"
+
 namespace control {
 
 namespace {
@@ -11,27 +14,8 @@ std::int32_t AddWrapping(std::int32_t a, std::int32_t b) {
   return static_cast<std::int32_t>(static_cast<std::uint32_t>(a) + static_cast<std::uint32_t>(b));
 }
 
-void Step(synth::Shared<float>& field, double by) { field = static_cast<float>(static_cast<double>(field) + by); }
-
 void Clamp(synth::Shared<float>& field) {
   if (!(static_cast<double>(field) > 0.0001)) field = 0.0f;  // NaN too
-}
-
-int CounterFor(int key) {
-  switch (key) {
-    case '+':
-      return 0;
-    case '7':
-      return 1;
-    case '8':
-      return 2;
-    case '9':
-      return 3;
-    case '4':
-      return 4;
-    default:
-      return -1;
-  }
 }
 
 int NoteFor(int key) {
@@ -57,42 +41,38 @@ int NoteFor(int key) {
   }
 }
 
-struct ParameterKey {
-  char key;
-  int oscillator;  // 0 = OSC1, 1..4 = LFO1..LFO4
-  bool freq;       // else amplitude
-  double step;
-};
-
-constexpr ParameterKey ParameterKeys[] = {
-    {'z', 0, false, 0.01}, {'s', 0, false, -0.01}, {'e', 1, true, 0.5}, {'d', 1, true, -0.5},
-    {'r', 1, false, 0.01}, {'f', 1, false, -0.01}, {'t', 2, true, 0.1}, {'g', 2, true, -0.1},
-    {'y', 2, false, 0.01}, {'h', 2, false, -0.01}, {'u', 3, true, 1.0}, {'j', 3, true, -1.0},
-    {'i', 3, false, 0.01}, {'k', 3, false, -0.01}, {'o', 4, true, 1.0}, {'l', 4, true, -1.0},
-    {'p', 4, false, 0.01}, {'m', 4, false, -0.01},
-};
+// One key press on a row: a step up or down. Notes wrap; the waveform
+// counters step by one, and stepping OSC1's below 1 gives 5.
+void Step(synth::SynthState& s, const settings::Setting& row, int direction) {
+  switch (row.field) {
+    case settings::Field::Note:
+      s.Note = AddWrapping(s.Note, direction);
+      break;
+    case settings::Field::Counter: {
+      std::int32_t& counter = s.TypeCounter[row.oscillator];
+      counter += direction;
+      if (counter < 1) counter = settings::WaveCount;
+      break;
+    }
+    default:
+      synth::SetSetting(s, row, synth::GetSetting(s, row) + direction * row.step);
+  }
+}
 
 }  // namespace
 
 void ApplyKey(synth::SynthState& s, int key) {
-  if (key == 'a') s.Note = AddWrapping(s.Note, 1);
-  if (key == 'q') s.Note = AddWrapping(s.Note, -1);
-  if (const int c = CounterFor(key); c >= 0) ++s.TypeCounter[c];
-  if (key == '-' && --s.TypeCounter[0] < 1) s.TypeCounter[0] = 5;
-
-  for (std::int32_t& counter : s.TypeCounter)
-    if (counter > 5) counter = 1;
-  // After every key, not only the counter keys.
-  for (int i = 0; i < synth::OscillatorCount; ++i)
-    if (s.TypeCounter[i] >= 1 && s.TypeCounter[i] <= 5) s.Oscillators(i)->Wave = s.TypeCounter[i];
-
+  for (const settings::Setting& row : settings::Table) {
+    if (row.up && key == row.up) Step(s, row, 1);
+    if (row.down && key == row.down) Step(s, row, -1);
+  }
   if (const int note = NoteFor(key); note >= 0) s.Note = note;
 
-  for (const ParameterKey& p : ParameterKeys) {
-    if (key != p.key) continue;
-    synth::Oscillator& o = *s.Oscillators(p.oscillator);
-    Step(p.freq ? o.Freq : o.Ampl, p.step);
-  }
+  for (std::int32_t& counter : s.TypeCounter)
+    if (counter > settings::WaveCount) counter = 1;
+  // After every key, not only the counter keys.
+  for (int i = 0; i < synth::OscillatorCount; ++i)
+    if (s.TypeCounter[i] >= 1 && s.TypeCounter[i] <= settings::WaveCount) s.Oscillators(i)->Wave = s.TypeCounter[i];
 
   for (int i = 0; i < synth::OscillatorCount; ++i) Clamp(s.Oscillators(i)->Ampl);
   for (int i = 0; i < synth::OscillatorCount; ++i) Clamp(s.Oscillators(i)->Freq);

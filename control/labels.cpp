@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "control/control.h"
+#include "settings/setting_table.h"
 #include "synth/wave.h"
 
 namespace control {
@@ -11,20 +12,7 @@ namespace control {
 namespace {
 
 const char* WaveName(std::int32_t wave) {
-  switch (wave) {
-    case synth::WaveSine:
-      return "sine";
-    case synth::WaveRamp:
-      return "ramp";
-    case synth::WaveRampShifted:
-      return "shifted ramp";
-    case synth::WavePulse:
-      return "pulse";
-    case synth::WaveNoise:
-      return "noise";
-    default:
-      return "?";
-  }
+  return wave >= 1 && wave <= settings::WaveCount ? settings::WaveNames[wave] : settings::WaveNames[0];
 }
 
 std::string Line(const char* format, ...) __attribute__((format(printf, 1, 2)));
@@ -71,13 +59,12 @@ std::vector<std::string> LabelLines(const synth::SynthState& s, const KeyLayout&
   for (int i = 0; i < synth::OscillatorCount; ++i) {
     const synth::Oscillator& o = *s.Oscillators(i);
     const float freq = i == 0 ? synth::NoteFrequency(note) : float(o.Freq);
-    const std::string name = i == 0 ? "OSC1" : "LFO" + std::to_string(i);
     std::string state;
     if (i > 0)
       state =
           synth::Acts(o.Ampl, o.Freq) ? std::string("acts on OSC1 ") + targets[i] : "off (frequency or amplitude 0)";
-    lines.push_back(Line("%s %s %-12s %9.3f Hz  ampl %6.3f  %s", name.c_str(), traces[i], WaveName(o.Wave),
-                         static_cast<double>(freq), static_cast<double>(o.Ampl), state.c_str()));
+    lines.push_back(Line("%s %s %-12s %9.3f Hz  ampl %6.3f  %s", settings::OscillatorNames[i], traces[i],
+                         WaveName(o.Wave), static_cast<double>(freq), static_cast<double>(o.Ampl), state.c_str()));
   }
   lines.push_back("magenta: the centre line; OSC1 again below, on its own");
   for (const char* help : HelpLines) lines.push_back(Ascii(layout.Help(help)));

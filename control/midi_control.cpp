@@ -2,6 +2,7 @@
 
 #include "control/control.h"
 #include "midi/midi_map.h"
+#include "synth/setting_values.h"
 
 namespace control {
 
@@ -15,10 +16,9 @@ bool ApplyMidi(synth::SynthState& s, const midi::MidiMessage& m) {
       s.TypeCounter[0] = m.a + 1;
       break;
     case midi::MidiMessage::Controller: {
-      const midi::ControllerTarget* target = midi::TargetOf(m.a);
+      const settings::Setting* target = midi::TargetOf(m.a);
       if (!target) return false;
-      synth::Oscillator& o = *s.Oscillators(target->oscillator);
-      (target->freq ? o.Freq : o.Ampl) = static_cast<float>(target->step * m.b);
+      synth::SetSetting(s, *target, target->step * m.b);
       break;
     }
     default:

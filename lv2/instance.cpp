@@ -13,6 +13,7 @@
 #include "lv2/small_picture.h"
 #include "patch/patch.h"
 #include "scope/scope.h"
+#include "synth/setting_values.h"
 #include "synth/stream_format.h"
 
 namespace plugin {
@@ -32,11 +33,8 @@ std::int32_t WaveOf(float v) {
 }
 
 // The control's value as the voice holds it.
-float ValueOf(const synth::SynthState& s, const Control& c) {
-  const synth::Oscillator& o = *s.Oscillators(c.oscillator);
-  if (c.field == Control::Ampl) return o.Ampl;
-  if (c.field == Control::Freq) return o.Freq;
-  return static_cast<float>(static_cast<std::int32_t>(o.Wave));
+float ValueOf(const synth::SynthState& s, const settings::Setting& row) {
+  return static_cast<float>(synth::GetSetting(s, row));
 }
 
 bool SameBits(float a, float b) { return std::memcmp(&a, &b, sizeof a) == 0; }
@@ -65,7 +63,7 @@ Instance::Instance(double rate, LV2_URID_Map* map, const LV2_Inline_Display* que
       queued_(scope::PassInputOf(voice_)),
       shown_(queued_) {
   voice_.Rate = rate;
-  for (std::uint32_t i = 0; i < ControlCount; ++i) seen_[i] = ValueOf(voice_, Controls[i]);
+  for (std::uint32_t i = 0; i < ControlCount; ++i) seen_[i] = ValueOf(voice_, ControlSetting(i));
   synth::CopySettings(voice_, saved_);
 }
 
@@ -80,11 +78,11 @@ bool Instance::ApplyControls() {
   for (std::uint32_t i = 0; i < ControlCount; ++i) {
     if (!controls_[i] || SameBits(*controls_[i], seen_[i])) continue;
     const float v = seen_[i] = *controls_[i];
-    const Control& c = Controls[i];
-    synth::Oscillator& o = *voice_.Oscillators(c.oscillator);
-    if (c.field == Control::Ampl) o.Ampl = v;
-    if (c.field == Control::Freq) o.Freq = v;
-    if (c.field == Control::Wave) voice_.TypeCounter[c.oscillator] = WaveOf(v);
+    const settings::Setting& row = ControlSetting(i);
+    if (row.field == settings::Field::Wave)  // through its counter, as the keys and programs set it
+      voice_.TypeCounter[row.oscillator] = WaveOf(v);
+    else
+      synth::SetSetting(voice_, row, v);
     changed = true;
   }
   if (changed) control::Settle(voice_);  // the waveforms follow their counters; the clamp

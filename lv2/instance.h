@@ -35,7 +35,6 @@
 
 namespace plugin {
 
-inline constexpr const char* Uri = "urn:synthscope:plugin";
 inline constexpr const char* PatchKey = "urn:synthscope:plugin#patch";  // the state: a patch text
 
 class Instance {

@@ -11,15 +11,12 @@
 #include <vector>
 
 #include "files/user_files.h"
+#include "settings/setting_table.h"
+#include "synth/setting_values.h"
 
 namespace patch {
 
 namespace {
-
-enum Field { Wave, Counter, Freq, Ampl, Phase, FieldCount };
-constexpr const char* FieldNames[FieldCount] = {"wave", "counter", "freq", "ampl", "phase"};
-constexpr const char* OscNames[synth::OscillatorCount] = {"osc1", "lfo1", "lfo2", "lfo3", "lfo4"};
-constexpr int Fields = 1 + synth::OscillatorCount * FieldCount;  // the note, then each oscillator's
 
 std::string Shortest(float v) {
   char text[32];
@@ -45,21 +42,16 @@ bool Number(std::string_view text, float& out) {
   return result.ec == std::errc() && result.ptr == text.data() + text.size();
 }
 
-// OSC1's frequency follows the note: it is not a field of its own.
-bool IsField(int o, int f) { return !(o == 0 && f == Freq); }
-
-// The index of a field by its name: 0 for the note, else 1 + osc * FieldCount + field.
-int FieldIndex(std::string_view name) {
-  if (name == "note") return 0;
-  for (int o = 0; o < synth::OscillatorCount; ++o)
-    for (int f = 0; f < FieldCount; ++f)
-      if (IsField(o, f) && name == std::string(OscNames[o]) + "." + FieldNames[f]) return 1 + o * FieldCount + f;
+// The row of a setting by its name, or -1.
+int RowNamed(std::string_view name) {
+  for (int i = 0; i < settings::SettingCount; ++i)
+    if (name == settings::Table[i].name) return i;
   return -1;
 }
 
-std::string FieldName(int index) {
-  if (index == 0) return "note";
-  return std::string(OscNames[(index - 1) / FieldCount]) + "." + FieldNames[(index - 1) % FieldCount];
+bool IsWhole(const settings::Setting& row) {
+  return row.field == settings::Field::Note || row.field == settings::Field::Wave ||
+         row.field == settings::Field::Counter;
 }
 
 }  // namespace
@@ -67,23 +59,21 @@ std::string FieldName(int index) {
 std::string Write(const synth::SynthState& s) {
   std::ostringstream out;
   out << Header << "\n";
-  out << "note = " << static_cast<std::int32_t>(s.Note) << "\n";
-  for (int o = 0; o < synth::OscillatorCount; ++o) {
-    const synth::Oscillator& osc = *s.Oscillators(o);
-    const std::string name = OscNames[o];
-    out << name << ".wave = " << static_cast<std::int32_t>(osc.Wave) << "\n";
-    out << name << ".counter = " << s.TypeCounter[o] << "\n";
-    if (o > 0) out << name << ".freq = " << Shortest(osc.Freq) << "\n";
-    out << name << ".ampl = " << Shortest(osc.Ampl) << "\n";
-    out << name << ".phase = " << Shortest(osc.Phase) << "\n";
+  for (const settings::Setting& row : settings::Table) {
+    const double value = synth::GetSetting(s, row);
+    out << row.name << " = ";
+    if (IsWhole(row))
+      out << static_cast<std::int32_t>(value);
+    else
+      out << Shortest(static_cast<float>(value));
+    out << "\n";
   }
   return out.str();
 }
 
 bool Read(std::string_view text, synth::SynthState& s, std::string& error) {
-  std::int32_t ints[Fields] = {};
-  float floats[Fields] = {};
-  bool seen[Fields] = {};
+  double values[settings::SettingCount] = {};
+  bool seen[settings::SettingCount] = {};
   int line_number = 0;
   bool header = false;
   while (!text.empty()) {
@@ -104,46 +94,39 @@ bool Read(std::string_view text, synth::SynthState& s, std::string& error) {
     const std::size_t equals = line.find('=');
     if (equals == std::string_view::npos) return fail("not a name = value line");
     const std::string_view name = Trim(line.substr(0, equals)), value = Trim(line.substr(equals + 1));
-    const int index = FieldIndex(name);
+    const int index = RowNamed(name);
     if (index < 0) return fail("unknown setting '" + std::string(name) + "'");
     if (seen[index]) return fail(std::string(name) + " is given twice");
     seen[index] = true;
-    const int field = index == 0 ? -1 : (index - 1) % FieldCount;
-    if (index == 0 || field == Wave || field == Counter) {
-      if (!WholeNumber(value, ints[index]))
+    const settings::Setting& row = settings::Table[index];
+    if (IsWhole(row)) {
+      std::int32_t whole = 0;
+      if (!WholeNumber(value, whole))
         return fail(std::string(name) + ": '" + std::string(value) + "' is not a whole number");
-      if (field == Wave && (ints[index] < synth::WaveSine || ints[index] > synth::WaveNoise))
-        return fail(std::string(name) + " must be 1 to 5, not " + std::string(value));
-      if (field == Counter && (ints[index] < 0 || ints[index] > 5))
-        return fail(std::string(name) + " must be 0 to 5, not " + std::string(value));
+      if (row.field != settings::Field::Note && (whole < row.min || whole > row.max))
+        return fail(std::string(name) + " must be " + std::to_string(static_cast<int>(row.min)) + " to " +
+                    std::to_string(static_cast<int>(row.max)) + ", not " + std::string(value));
+      values[index] = whole;
     } else {
-      if (!Number(value, floats[index]))
-        return fail(std::string(name) + ": '" + std::string(value) + "' is not a number");
-      if (!std::isfinite(floats[index]) || floats[index] < 0)
+      float number = 0.0f;
+      if (!Number(value, number)) return fail(std::string(name) + ": '" + std::string(value) + "' is not a number");
+      if (!std::isfinite(number) || number < row.min)
         return fail(std::string(name) + " must be a number from 0 up, not " + std::string(value));
+      values[index] = number;
     }
   }
   if (!header) {
     error = "1: not a synthscope patch (the file is empty)";
     return false;
   }
-  for (int i = 0; i < Fields; ++i) {
-    if (!seen[i] && (i == 0 || IsField((i - 1) / FieldCount, (i - 1) % FieldCount))) {
-      error = std::to_string(line_number + 1) + ": " + FieldName(i) + " is missing";
+  for (int i = 0; i < settings::SettingCount; ++i) {
+    if (!seen[i]) {
+      error = std::to_string(line_number + 1) + ": " + settings::Table[i].name + " is missing";
       return false;
     }
   }
   synth::SynthState read;
-  read.Note = ints[0];
-  for (int o = 0; o < synth::OscillatorCount; ++o) {
-    const int base = 1 + o * FieldCount;
-    synth::Oscillator& osc = *read.Oscillators(o);
-    osc.Wave = ints[base + Wave];
-    if (o > 0) osc.Freq = floats[base + Freq];
-    osc.Ampl = floats[base + Ampl];
-    osc.Phase = floats[base + Phase];
-    read.TypeCounter[o] = ints[base + Counter];
-  }
+  for (int i = 0; i < settings::SettingCount; ++i) synth::SetSetting(read, settings::Table[i], values[i]);
   read.OSC1.Freq = float(s.OSC1.Freq);  // as the voice has it: the note sets it
   synth::CopySettings(read, s);
   return true;

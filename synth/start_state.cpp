@@ -1,15 +1,15 @@
 #include "synth/start_state.h"
 
-#include <cstdint>
-#include <initializer_list>
+#include "settings/setting_table.h"
+#include "synth/setting_values.h"
 
 namespace synth {
 
 void SetStartState(SynthState& s) {
-  s.Note = 58;
-  for (std::int32_t& counter : s.TypeCounter) counter = 0;
-  s.OSC1 = Oscillator(1.0f, 440.0f, WavePulse);
-  for (Oscillator* lfo : {&s.LFO1, &s.LFO2, &s.LFO3, &s.LFO4}) *lfo = Oscillator(1.0f, 0.0f, WaveSine);
+  for (Oscillator* o : s.All()) *o = Oscillator();
+  for (const settings::Setting& row : settings::Table) SetSetting(s, row, row.start);
+  s.OSC1.Freq = NoteFrequency(s.Note);  // 440 Hz: the start note's, before any step
+  for (Oscillator* o : s.All()) o->LoadActual();
 }
 
 }  // namespace synth

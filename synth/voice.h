@@ -12,6 +12,7 @@
 #include <array>
 #include <cstdint>
 
+#include "settings/setting_table.h"
 #include "synth/oscillator.h"
 #include "synth/random.h"
 #include "synth/shared.h"
@@ -19,7 +20,7 @@
 
 namespace synth {
 
-inline constexpr int OscillatorCount = 5;  // OSC1, LFO1 .. LFO4
+inline constexpr int OscillatorCount = settings::OscillatorCount;  // OSC1, LFO1 .. LFO4
 
 // A new SynthState holds the start state (start_state.h).
 struct SynthState {

@@ -302,15 +302,16 @@ TEST(Plugin, ControlsSpanWhatAKnobReachesAndStartAtTheStartState) {
   const char* names[] = {"osc1", "lfo1", "lfo2", "lfo3", "lfo4"};
   int controls = 0;
   for (std::uint8_t cc = 0; cc < 128; ++cc) {
-    const midi::ControllerTarget* t = midi::TargetOf(cc);
+    const settings::Setting* t = midi::TargetOf(cc);
     if (!t) continue;
-    const std::string symbol = std::string(names[t->oscillator]) + (t->freq ? "_freq" : "_ampl");
+    const bool freq = t->field == settings::Field::Freq;
+    const std::string symbol = std::string(names[t->oscillator]) + (freq ? "_freq" : "_ampl");
     float min = 0, max = 0, def = 0;
     host.Range(symbol, min, max, def);
     const synth::Oscillator& o = *start.Oscillators(t->oscillator);
     EXPECT_EQ(min, 0.0f) << symbol;
     EXPECT_FLOAT_EQ(max, static_cast<float>(t->step * 127)) << symbol;
-    EXPECT_EQ(def, t->freq ? float(o.Freq) : float(o.Ampl)) << symbol;
+    EXPECT_EQ(def, freq ? float(o.Freq) : float(o.Ampl)) << symbol;
     ++controls;
   }
   for (int i = 0; i < synth::OscillatorCount; ++i) {

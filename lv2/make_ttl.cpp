@@ -1,0 +1,125 @@
+// Writes the plugin's Turtle (synthscope.ttl) from the settings table, so
+// that the ports a host sees are the table's: run at build time, the file
+// named by its one argument.
+#include <charconv>
+#include <cstdio>
+#include <string>
+
+#include "lv2/ports.h"
+#include "settings/setting_table.h"
+
+namespace {
+
+// A Turtle decimal: the shortest form that reads back as the same float,
+// with a decimal point.
+std::string Decimal(double v) {
+  char text[32];
+  const auto end = std::to_chars(text, text + sizeof text, static_cast<float>(v)).ptr;
+  std::string out(text, end);
+  if (out.find_first_of(".e") == std::string::npos) out += ".0";
+  return out;
+}
+
+std::string Whole(double v) { return std::to_string(static_cast<long long>(v)); }
+
+std::string ControllerList() {
+  std::string list;
+  int count = 0, seen = 0;
+  for (const settings::Setting& row : settings::Table) count += row.controller >= 0;
+  for (const settings::Setting& row : settings::Table) {
+    if (row.controller < 0) continue;
+    list += (seen == 0 ? "" : ++seen == count ? " and " : ", ") + std::to_string(row.controller);
+    if (seen == 0) ++seen;
+  }
+  return list;
+}
+
+std::string ControlPort(std::uint32_t i) {
+  const settings::Setting& row = plugin::ControlSetting(i);
+  std::string port = "        a lv2:InputPort , lv2:ControlPort ;\n";
+  port += "        lv2:index " + std::to_string(plugin::FirstControl + i) + " ;\n";
+  port += "        lv2:symbol \"" + plugin::PortSymbol(row) + "\" ;\n";
+  port += "        lv2:name \"" + std::string(row.label) + "\" ;\n";
+  if (row.field == settings::Field::Wave) {
+    port += "        lv2:portProperty lv2:integer , lv2:enumeration ;\n";
+    port += "        lv2:default " + Whole(row.start) + " ;\n";
+    port += "        lv2:minimum " + Whole(row.min) + " ;\n";
+    port += "        lv2:maximum " + Whole(row.max) + " ;\n";
+    port += "        lv2:scalePoint";
+    for (int w = 1; w <= settings::WaveCount; ++w)
+      port += std::string(w == 1 ? " " : " , ") + "[ rdfs:label \"" + settings::WaveNames[w] + "\" ; rdf:value " +
+              std::to_string(w) + " ]";
+    port += "\n";
+  } else {
+    if (row.unit == settings::Unit::Hertz) port += "        units:unit units:hz ;\n";
+    port += "        lv2:default " + Decimal(row.start) + " ;\n";
+    port += "        lv2:minimum " + Decimal(row.min) + " ;\n";
+    port += "        lv2:maximum " + Decimal(row.max) + "\n";
+  }
+  return port;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc != 2) {
+    std::fprintf(stderr, "usage: make_ttl OUT.ttl\n");
+    return 2;
+  }
+  std::string ttl = R"(@prefix atom:  <http://lv2plug.in/ns/ext/atom#> .
+@prefix doap:  <http://usefulinc.com/ns/doap#> .
+@prefix idpy:  <http://harrisonconsoles.com/lv2/inlinedisplay#> .
+@prefix lv2:   <http://lv2plug.in/ns/lv2core#> .
+@prefix midi:  <http://lv2plug.in/ns/ext/midi#> .
+@prefix rdf:   <http://www.w3.org/1999/02/22-rdf-syntax-ns#> .
+@prefix rdfs:  <http://www.w3.org/2000/01/rdf-schema#> .
+@prefix state: <http://lv2plug.in/ns/ext/state#> .
+@prefix units: <http://lv2plug.in/ns/extensions/units#> .
+@prefix urid:  <http://lv2plug.in/ns/ext/urid#> .
+
+# Generated from the settings table (settings/setting_table.h) by make_ttl.
+
+# Ardour's inline display, which no schema of lv2-dev describes.
+idpy:interface a lv2:ExtensionData .
+idpy:queue_draw a lv2:Feature .
+
+<)";
+  ttl += plugin::Uri;
+  ttl += R"(>
+    a lv2:Plugin , lv2:InstrumentPlugin ;
+    doap:name "synthscope" ;
+    doap:license <https://spdx.org/licenses/MIT> ;
+    rdfs:comment "One audible oscillator shaped by four low-frequency oscillators, with the scope's picture as an inline display. MIDI: note-on sets the note, program changes 0 to 4 OSC1's waveform, controllers )";
+  ttl += ControllerList();
+  ttl += R"( the amplitudes and frequencies." ;
+    lv2:requiredFeature urid:map ;
+    lv2:optionalFeature lv2:hardRTCapable , idpy:queue_draw ;
+    lv2:extensionData state:interface , idpy:interface ;
+    lv2:port [
+        a lv2:InputPort , atom:AtomPort ;
+        atom:bufferType atom:Sequence ;
+        atom:supports midi:MidiEvent ;
+        lv2:designation lv2:control ;
+        lv2:index 0 ;
+        lv2:symbol "midi_in" ;
+        lv2:name "MIDI in"
+    ] , [
+        a lv2:OutputPort , lv2:AudioPort ;
+        lv2:index 1 ;
+        lv2:symbol "out_left" ;
+        lv2:name "Left"
+    ] , [
+        a lv2:OutputPort , lv2:AudioPort ;
+        lv2:index 2 ;
+        lv2:symbol "out_right" ;
+        lv2:name "Right"
+    ])";
+  for (std::uint32_t i = 0; i < plugin::ControlCount; ++i) ttl += " , [\n" + ControlPort(i) + "    ]";
+  ttl += " .\n";
+  std::FILE* out = std::fopen(argv[1], "w");
+  if (!out || std::fputs(ttl.c_str(), out) < 0 || std::fclose(out) != 0) {
+    std::fprintf(stderr, "make_ttl: cannot write %s\n", argv[1]);
+    return 1;
+  }
+  return 0;
+}
