@@ -20,6 +20,7 @@
 #include "app/output_list.h"
 #include "console/keyboard.h"
 #include "console/select_output.h"
+#include "control/commands.h"
 #include "control/control.h"
 #include "control/layout.h"
 #include "control/midi_control.h"
@@ -168,10 +169,6 @@ bool OutputLost() { return std::ferror(stdout) != 0; }
 // liblo's thread may still be running when the process ends.
 nsm::NsmClient* g_session = nullptr;
 
-constexpr int SaveKey = 0x13;    // Ctrl+S: the sound to its patch file
-constexpr int StartKey = 0x0E;   // Ctrl+N: the sound back to the start
-constexpr int LabelsKey = '\t';  // Tab: the labels over the scope, shown or hidden
-
 // The labels' state kept in the config file for the next start; a failure
 // is one line on standard error.
 void RememberLabels(bool shown) {
@@ -287,9 +284,11 @@ int main(int argc, char** argv) {
 
   console::InstallSignalHandlers();
 
-  // Its result is not acted on: if the sound system did not start, the
-  // stream below cannot be created and says so.
-  console::SelectOutput(console::TheTerminal(), console::TheSoundLibrary(), stdout, preset);
+  // A failed start is not acted on here: the stream below cannot be
+  // created then, and says so.
+  if (console::SelectOutput(console::TheTerminal(), console::TheSoundLibrary(), stdout, preset) ==
+      console::MenuResult::Quit)
+    End(0);
 
   // Nothing is printed about MIDI: a port that cannot be opened is simply not there.
   const int midi = TheMidi().Open(options.midi, OnMidi, nullptr);
@@ -331,7 +330,7 @@ int main(int argc, char** argv) {
   for (int backend : {midi::MidiInput::Alsa, midi::MidiInput::Jack})
     if (midi & backend) keys.WakeOn(LinkFor(backend).queue.WakeFd());
   if (g_session) keys.WakeOn(g_session->WakeFd());
-  std::string saved = patch::Write(s);  // the settings as last saved or loaded, for NSM's "dirty"
+  bool dirty = false;  // the settings moved since they were last saved or loaded, for NSM
   // One key, from the terminal or from the window, each through its own
   // reading of the layout: true for ESC.
   control::KeyLayout window_layout = layout;
@@ -339,16 +338,20 @@ int main(int argc, char** argv) {
     if (key == console::Escape) return true;
     const int mapped = from.Translate(key);
     if (mapped == control::KeyLayout::Pending) return false;
-    if (mapped == SaveKey && SaveSound(s, options.patch)) saved = patch::Write(s);
-    if (mapped == StartKey) synth::CopySettings(synth::SynthState{}, s);
-    if (mapped == LabelsKey && has_window) {
+    const control::Command command = control::CommandFor(mapped);
+    if (command == control::Command::Save && SaveSound(s, options.patch)) dirty = false;
+    if (command == control::Command::Start) {
+      synth::CopySettings(synth::SynthState{}, s);
+      dirty = true;
+    }
+    if (command == control::Command::Labels && has_window) {
       window.ShowLabels(!window.LabelsShown());
       RememberLabels(window.LabelsShown());
     }
-    control::ApplyKey(s, mapped);
+    if (control::ApplyKey(s, mapped)) dirty = true;
     control::PrintReadout(s);
     std::fflush(stdout);
-    if (g_session) g_session->SetDirty(patch::Write(s) != saved);
+    if (g_session) g_session->SetDirty(dirty);
     return false;
   };
   bool quit = false;
@@ -367,8 +370,9 @@ int main(int argc, char** argv) {
     if (events & window::ScopeWindow::CloseRequested) break;
     if (has_window) window.TakeKeys([&](int k) { quit = quit || press(k, window_layout); });
     for (MidiLink& link : g_midi) {
-      link.queue.Drain([&s](const midi::MidiMessage& m) {
+      link.queue.Drain([&](const midi::MidiMessage& m) {
         if (!control::ApplyMidi(s, m)) return;
+        dirty = true;
         control::PrintReadout(s);
         std::fflush(stdout);
       });
@@ -380,12 +384,12 @@ int main(int argc, char** argv) {
           std::string why;
           const bool done = patch::Save(options.patch, s, why);
           g_session->Reply(request, done, done ? "Saved" : "cannot save " + options.patch + ": " + why);
-          if (done) saved = patch::Write(s);
+          if (done) dirty = false;
         } else {
           g_session->Reply(request, false, "synthscope opens its session once, at start");
         }
       }
-      g_session->SetDirty(patch::Write(s) != saved);
+      g_session->SetDirty(dirty);
     }
   }
 

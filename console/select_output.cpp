@@ -63,15 +63,18 @@ bool StartDriver(SoundLibrary& library, int index, std::FILE* out) {
   return false;
 }
 
+constexpr int Quit = -1;  // not a key: the player leaves
+
 // ESC, the end of input, and a menu that could not be written (standard
-// output closed, or its reader gone) all leave the program.
+// output closed, or its reader gone) all leave the menus: Quit.
 int ReadKeyOrQuit(console::Keyboard& keys, std::FILE* out) {
   std::fflush(out);
-  if (std::ferror(out)) std::exit(0);
+  if (std::ferror(out)) return Quit;
   const int key = keys.ReadKey();
-  if (key == console::Escape) std::exit(0);
-  return key;
+  return key == console::Escape ? Quit : key;
 }
+
+MenuResult Started(bool started) { return started ? MenuResult::Started : MenuResult::Failed; }
 
 }  // namespace
 
@@ -105,11 +108,11 @@ const char* ErrorText(int code) {
   return (code >= 0 && code < static_cast<int>(std::size(texts))) ? texts[code] : "Unknown error";
 }
 
-bool SelectOutput(console::Keyboard& keys, SoundLibrary& library, std::FILE* out, const Preset& preset) {
+MenuResult SelectOutput(console::Keyboard& keys, SoundLibrary& library, std::FILE* out, const Preset& preset) {
   if (library.GetVersion() < sound::LibraryVersion) {
     std::fprintf(out, "Error : You are using the wrong DLL version!  You should be using FMOD %.02f\n",
                  static_cast<double>(sound::LibraryVersion));
-    return false;
+    return MenuResult::Failed;
   }
 
   int output = OutputForKey(preset.output_key);
@@ -118,10 +121,14 @@ bool SelectOutput(console::Keyboard& keys, SoundLibrary& library, std::FILE* out
                              "2 - Windows Multimedia Waveout\n", "3 - ASIO\n", "4 - NoSound\n", Separator, Prompt})
       std::fputs(line, out);
     std::fflush(out);
-    while (output < 0) output = OutputForKey(ReadKeyOrQuit(keys, out));
+    while (output < 0) {
+      const int key = ReadKeyOrQuit(keys, out);
+      if (key == Quit) return MenuResult::Quit;
+      output = OutputForKey(key);
+    }
   }
   library.SetOutput(output);
-  if (preset.driver >= 0) return StartDriver(library, preset.driver, out);
+  if (preset.driver >= 0) return Started(StartDriver(library, preset.driver, out));
 
   std::fputs(Separator, out);
   std::fputs(OutputName(library.GetOutput()), out);
@@ -136,8 +143,10 @@ bool SelectOutput(console::Keyboard& keys, SoundLibrary& library, std::FILE* out
   std::fflush(out);
 
   for (;;) {
-    const int index = ReadKeyOrQuit(keys, out) - '1';
-    if (index >= 0 && index < library.GetNumDrivers()) return StartDriver(library, index, out);
+    const int key = ReadKeyOrQuit(keys, out);
+    if (key == Quit) return MenuResult::Quit;
+    const int index = key - '1';
+    if (index >= 0 && index < library.GetNumDrivers()) return Started(StartDriver(library, index, out));
   }
 }
 

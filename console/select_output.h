@@ -1,7 +1,7 @@
 // The start-up dialogue: checks the sound library's version, lets the user
 // pick the output type and then the driver with single key presses, and
-// starts the sound system at 44,100 Hz. ESC in either menu ends the process
-// with status 0.
+// starts the sound system at 44,100 Hz. ESC in either menu leaves them,
+// and the program ends with status 0.
 #pragma once
 
 #include <cstdio>
@@ -39,10 +39,14 @@ struct Preset {
   int driver = -1;     // -1: ask
 };
 
-// True when the sound system was started; false when the version check or
-// the start failed.
-bool SelectOutput(console::Keyboard& keys = console::TheTerminal(), SoundLibrary& library = TheSoundLibrary(),
-                  std::FILE* out = stdout, const Preset& preset = {});
+enum class MenuResult {
+  Started,  // the sound system was started
+  Failed,   // the version check or the start failed (and said so)
+  Quit,     // ESC, the end of input, or a menu that could not be written
+};
+
+MenuResult SelectOutput(console::Keyboard& keys = console::TheTerminal(), SoundLibrary& library = TheSoundLibrary(),
+                        std::FILE* out = stdout, const Preset& preset = {});
 
 // The output-type code for a key of the first menu ('1' Direct Sound,
 // '2' Waveout, '3' ASIO, '4' NoSound), or -1 for any other key.

@@ -61,12 +61,13 @@ void Step(synth::SynthState& s, const settings::Setting& row, int direction) {
 
 }  // namespace
 
-void ApplyKey(synth::SynthState& s, int key) {
+bool ApplyKey(synth::SynthState& s, int key) {
+  bool bound = false;
   for (const settings::Setting& row : settings::Table) {
-    if (row.up && key == row.up) Step(s, row, 1);
-    if (row.down && key == row.down) Step(s, row, -1);
+    if (row.up && key == row.up) Step(s, row, 1), bound = true;
+    if (row.down && key == row.down) Step(s, row, -1), bound = true;
   }
-  if (const int note = NoteFor(key); note >= 0) s.Note = note;
+  if (const int note = NoteFor(key); note >= 0) s.Note = note, bound = true;
 
   for (std::int32_t& counter : s.TypeCounter)
     if (counter > settings::WaveCount) counter = 1;
@@ -77,6 +78,7 @@ void ApplyKey(synth::SynthState& s, int key) {
   for (int i = 0; i < synth::OscillatorCount; ++i) Clamp(s.Oscillators(i)->Ampl);
   for (int i = 0; i < synth::OscillatorCount; ++i) Clamp(s.Oscillators(i)->Freq);
   for (int i = 0; i < synth::OscillatorCount; ++i) Clamp(s.Oscillators(i)->Phase);
+  return bound;
 }
 
 void Settle(synth::SynthState& s) { ApplyKey(s, 0); }  // 0 is bound to nothing

@@ -21,9 +21,10 @@ inline constexpr const char* HelpLines[] = {
     "[wxcvbn,;] pour les notes (foireuxmaismarche)\n",
 };
 
-// Applies one key (an 8-bit character taken as signed) to the state.
-// Keys without a binding change nothing but the clamp.
-void ApplyKey(synth::SynthState& s, int key);
+// Applies one key (an 8-bit character taken as signed) to the state; true
+// when the key is bound to a setting or a note. Keys without a binding
+// change nothing but the clamp.
+bool ApplyKey(synth::SynthState& s, int key);
 
 // What follows every key, for a change made otherwise (MIDI): the counters
 // wrap and set the waveforms, and the clamp.

@@ -70,12 +70,13 @@ class FakeLibrary : public console::SoundLibrary {
 struct Result {
   bool ok;
   std::string text;
+  bool quit;
 };
 
 Result RunMenus(FakeLibrary& lib, ScriptedKeys& keys, const console::Preset& preset = {}) {
-  bool ok = false;
-  const std::string text = Capture([&](std::FILE* out) { ok = console::SelectOutput(keys, lib, out, preset); });
-  return Result{ok, text};
+  console::MenuResult result = console::MenuResult::Failed;
+  const std::string text = Capture([&](std::FILE* out) { result = console::SelectOutput(keys, lib, out, preset); });
+  return Result{result == console::MenuResult::Started, text, result == console::MenuResult::Quit};
 }
 
 std::string DriverMenu(const std::string& heading, const std::vector<std::string>& names) {
@@ -226,32 +227,26 @@ TEST(OutputList, EveryMenuEntryWithItsDrivers) {
             std::string::npos);
 }
 
-TEST(SelectOutputDeathTest, EscapeEndsTheProcessWithStatusZero) {
-  GTEST_FLAG_SET(death_test_style, "threadsafe");
+// ESC in either menu leaves them without starting anything.
+TEST(SelectOutput, EscapeLeavesTheMenus) {
   for (const char* script : {"\x1b", "x\x1b", "4\x1b", "49\x1b"}) {
-    EXPECT_EXIT(
-        {
-          FakeLibrary lib;
-          ScriptedKeys keys(script);
-          RunMenus(lib, keys);
-          std::exit(7);
-        },
-        ::testing::ExitedWithCode(0), "")
-        << script;
+    FakeLibrary lib;
+    ScriptedKeys keys(script);
+    const Result r = RunMenus(lib, keys);
+    EXPECT_TRUE(r.quit) << script;
+    EXPECT_FALSE(r.ok) << script;
+    EXPECT_EQ(lib.inits, 0) << script;
   }
 }
 
-TEST(SelectOutputDeathTest, WithNoDriversOnlyEscapeLeaves) {
-  GTEST_FLAG_SET(death_test_style, "threadsafe");
-  EXPECT_EXIT(
-      {
-        FakeLibrary lib;
-        lib.drivers.clear();
-        ScriptedKeys keys("41234:\x1b");
-        RunMenus(lib, keys);
-        std::exit(7);
-      },
-      ::testing::ExitedWithCode(0), "");
+TEST(SelectOutput, WithNoDriversOnlyEscapeLeaves) {
+  FakeLibrary lib;
+  lib.drivers.clear();
+  ScriptedKeys keys("41234:\x1b");
+  const Result r = RunMenus(lib, keys);
+  EXPECT_TRUE(r.quit);
+  EXPECT_EQ(lib.inits, 0);
+  EXPECT_EQ(keys.Left(), 0u);  // every key was read before ESC left
 }
 
 // The texts as the sound library words them, one line per code from 0.

@@ -1,0 +1,25 @@
+// The keys that act on the program rather than on the sound's settings:
+// Ctrl+S keeps the sound in its patch file, Ctrl+N puts the settings back
+// to the start, Tab shows or hides the labels over the scope. The same on
+// every layout; the program carries each out (files, the window).
+#pragma once
+
+namespace control {
+
+enum class Command { None, Save, Start, Labels };
+
+// The command bound to a key (an 8-bit character taken as signed), or None.
+constexpr Command CommandFor(int key) {
+  switch (key) {
+    case 0x13:  // Ctrl+S
+      return Command::Save;
+    case 0x0E:  // Ctrl+N
+      return Command::Start;
+    case '\t':
+      return Command::Labels;
+    default:
+      return Command::None;
+  }
+}
+
+}  // namespace control
