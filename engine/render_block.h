@@ -16,8 +16,10 @@
 
 namespace engine {
 
-// The most frames rendered at once: a whole stream buffer (32768 bytes of
-// 4-byte frames). A longer block is rendered in pieces of this size.
+// The most frames rendered at once: as many as the stream's longest
+// callback asks for (the program checks that the two agree). A longer block
+// is rendered in pieces of this size; the plugin plays a longer host block
+// as that many blocks, each taking the pass's draws as a stream block does.
 inline constexpr int PieceFrames = 8192;
 
 // A voice output as a sample: s = v * SampleScale (10000) as a float, truncated toward zero,
