@@ -16,8 +16,10 @@
 #include <vector>
 
 #include "app/config.h"
+#include "app/instrument_source.h"
 #include "app/options.h"
 #include "app/output_list.h"
+#include "app/record_tap.h"
 #include "console/keyboard.h"
 #include "console/select_output.h"
 #include "control/commands.h"
@@ -33,9 +35,11 @@
 #include "recording/recorder.h"
 #include "recording/wav_file.h"
 #include "sound/bounded_call.h"
+#include "sound/frame_source.h"
 #include "sound/fsound.h"
+#include "sound/stream_format.h"
 #include "sound/stream_watch.h"
-#include "synth/stream_format.h"
+#include "synth/units.h"
 #include "synth/voice.h"
 #include "window/scope_window.h"
 
@@ -56,11 +60,22 @@ recording::Recorder& TheRecorder() {
 
 FSOUND_STREAM* g_stream = nullptr;
 
-// The instrument the program plays: never freed, as the stream's callback
-// may still run when the process ends.
+// The instrument the program plays, and the stream's and the recording's
+// hold on it: never freed, as the stream's callback may still run when the
+// process ends.
 engine::Instrument& TheInstrument() {
   static auto* instrument = new engine::Instrument;
   return *instrument;
+}
+
+sound::FrameSource& TheSource() {
+  static auto* source = new app::InstrumentSource(TheInstrument());
+  return *source;
+}
+
+engine::BlockTap& TheRecordTap() {
+  static auto* tap = new app::RecordTap(TheRecorder());
+  return *tap;
 }
 
 // MIDI: each back end's thread reads its bytes into messages and queues them
@@ -86,15 +101,6 @@ midi::MidiInput& TheMidi() {
 sound::StreamWatch& TheWatch() {
   static auto* watch = new sound::StreamWatch;  // never freed: Shutdown stops it
   return *watch;
-}
-
-// The block callback when recording: what was just played goes to the file too.
-signed char PlayAndRecord(FSOUND_STREAM* stream, void* buffer, int lengthInBytes, void* userData) {
-  const signed char go_on = engine::PlayInstrument(stream, buffer, lengthInBytes, userData);
-  if (lengthInBytes >= synth::BytesPerFrame)
-    TheRecorder().Push(static_cast<const std::int16_t*>(buffer),
-                       static_cast<std::size_t>(lengthInBytes / synth::BytesPerFrame));
-  return go_on;
 }
 
 bool g_window_left_behind = false;
@@ -311,9 +317,12 @@ int main(int argc, char** argv) {
   // The scope pass's thread draws for the window and works out the
   // read-out's effective fields.
   instrument.StartScope();
-  if (!options.record.empty()) TheRecorder().Start(options.record);  // a failure is said, and the sound plays on
-  g_stream = FSOUND_Stream_Create(options.record.empty() ? engine::PlayInstrument : PlayAndRecord, synth::StreamBytes,
-                                  sound::StreamMode, synth::SampleRate, &instrument);
+  if (!options.record.empty()) {
+    TheRecorder().Start(options.record);  // a failure is said, and the sound plays on
+    instrument.SetTap(&TheRecordTap());   // what is played goes to the file too
+  }
+  g_stream = FSOUND_Stream_Create(sound::PlayFrameSource, sound::StreamBytes, sound::StreamMode, synth::SampleRate,
+                                  &TheSource());
   if (!g_stream) StreamFailed(FSOUND_GetError());
   if (FSOUND_Stream_Play(0, g_stream) == -1) StreamFailed(FSOUND_GetError());
   TheWatch().Start(g_stream);

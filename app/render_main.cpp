@@ -4,8 +4,8 @@
 //   synthscope-render [--block FRAMES] [--bmp FILE] [--patch FILE] OUT.wav STEP...
 //
 // Each STEP is KEYS:FRAMES: press each key of KEYS as the control loop would
-// (printing the same read-out), then render FRAMES frames through the block
-// callback in blocks of --block frames (default 512, the live block; a step's
+// (printing the same read-out), then render FRAMES frames through the engine
+// in blocks of --block frames (default 512, the live block; a step's
 // last block may be shorter). The samples match the live program's, noise
 // included; the read-out and the picture are those the scope's pass over the
 // last block gives, as on the window.
@@ -36,7 +36,8 @@
 #include "engine/instrument.h"
 #include "patch/patch.h"
 #include "scope/scope.h"
-#include "synth/stream_format.h"
+#include "sound/stream_format.h"
+#include "synth/units.h"
 #include "synth/voice.h"
 
 namespace {
@@ -50,7 +51,7 @@ struct Step {
 };
 
 struct Options {
-  long long block = synth::BlockFrames;
+  long long block = sound::BlockFrames;
   std::string bmp;
   std::string patch;  // the sound to start from; the start patch when empty
   std::string wav;
@@ -308,14 +309,14 @@ int main(int argc, char** argv) {
 
   SF_INFO info{};
   info.samplerate = synth::SampleRate;
-  info.channels = synth::Channels;
+  info.channels = sound::Channels;
   info.format = SF_FORMAT_WAV | SF_FORMAT_PCM_16;
   SNDFILE* wav = sf_open_fd(wav_file.fd(), SFM_WRITE, &info, SF_FALSE);
   if (!wav) FailAndDiscard("cannot write " + options.wav + ": " + sf_strerror(nullptr));
 
   bool played = false;  // a block was played since the pass was last worked out
 
-  std::vector<std::int16_t> block(synth::Channels * static_cast<std::size_t>(options.block));
+  std::vector<std::int16_t> block(sound::Channels * static_cast<std::size_t>(options.block));
   for (const Step& step : options.steps) {
     if (!step.keys.empty() && played) {
       // The read-out shows the effective fields as the last block's pass left them.
@@ -328,7 +329,7 @@ int main(int argc, char** argv) {
     }
     for (long long left = step.frames; left > 0;) {
       const long long n = std::min(left, options.block);
-      instrument.Render(block.data(), static_cast<int>(n * synth::BytesPerFrame));
+      instrument.Render(block.data(), static_cast<int>(n));
       played = true;
       if (sf_writef_short(wav, block.data(), n) != n)
         FailAndDiscard("cannot write " + options.wav + ": " + sf_strerror(wav));

@@ -24,7 +24,8 @@
 #include "scope/canvas.h"
 #include "scope/scope.h"
 #include "sound/fsound.h"
-#include "synth/stream_format.h"
+#include "sound/stream_format.h"
+#include "synth/units.h"
 #include "synth/voice.h"
 #include "synth/voice_block.h"
 
@@ -93,13 +94,13 @@ void RenderBlock(benchmark::State& state) {
   float ampl = 0.5f;
   for (auto _ : state) {
     if (changing) s.LFO1.Ampl = (ampl = ampl == 0.5f ? 0.25f : 0.5f);
-    renderer.Render(block.data(), frames * 4);
+    renderer.Render(block.data(), frames);
   }
   state.counters["block_ms"] = frames * 1000.0 / synth::SampleRate;
 }
 BENCHMARK(RenderBlock)
     ->ArgNames({"frames", "modulators", "changing", "noise"})
-    ->ArgsProduct({{64, 128, 256, synth::BlockFrames}, {0, 1}, {0, 1}, {0, 1}})
+    ->ArgsProduct({{64, 128, 256, sound::BlockFrames}, {0, 1}, {0, 1}, {0, 1}})
     ->Unit(benchmark::kMicrosecond);
 
 // The scope's pass with its picture, on the pass's own thread.
@@ -126,7 +127,7 @@ void SilentOutputPace(benchmark::State& state) {
     FSOUND_SetDriver(0);
     FSOUND_Init(synth::SampleRate, 32, 0);
     FSOUND_STREAM* stream =
-        FSOUND_Stream_Create(Discard, synth::StreamBytes, sound::StreamMode, synth::SampleRate, nullptr);
+        FSOUND_Stream_Create(Discard, sound::StreamBytes, sound::StreamMode, synth::SampleRate, nullptr);
     FSOUND_Stream_Play(0, stream);
     while (sound::StreamFrames(stream) == 0) std::this_thread::sleep_for(std::chrono::milliseconds(1));
     const auto first = sound::StreamFrames(stream);
@@ -171,7 +172,7 @@ class RatioReporter : public benchmark::ConsoleReporter {
           "the five-sin floor (%.1f ns; target %.1f x)\n",
           on, ns_[step], ns_[step] / floor, per_step, per_step / floor, floor, on ? 0.7 : 0.4);
     }
-    for (int frames : {64, 128, 256, synth::BlockFrames})
+    for (int frames : {64, 128, 256, sound::BlockFrames})
       for (int on : {0, 1})
         for (int noise : {0, 1})
           for (int changing : {0, 1}) {

@@ -5,7 +5,7 @@
 #include <iterator>
 
 #include "sound/fsound.h"
-#include "synth/stream_format.h"
+#include "synth/units.h"
 
 namespace console {
 

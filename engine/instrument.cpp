@@ -14,9 +14,9 @@ void Instrument::StopScope() {
   if (pass_) pass_->Stop();
 }
 
-signed char PlayInstrument(sound::Stream*, void* buffer, int lengthInBytes, void* userData) {
-  static_cast<Instrument*>(userData)->Render(buffer, lengthInBytes);
-  return 1;
+void Instrument::Render(std::int16_t* out, int frames) {
+  renderer_.Render(out, frames);
+  if (tap_ && frames > 0) tap_->Take(out, frames);
 }
 
 }  // namespace engine

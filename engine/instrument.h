@@ -1,22 +1,20 @@
 // One instrument: a voice with its noise, the hand-over of each block's pass
-// input, the scope's pass (its draws and, once started, its thread) and the
-// picture exchange for a window. The program creates one and hands it to
-// the stream as the callback's user data; two play and draw independently.
-// Nothing here is process-wide.
+// input, the scope's pass (its draws and, once started, its thread), the
+// picture exchange for a window and an optional tap for the blocks played.
+// The program creates one and has the stream play it frame by frame; two
+// play and draw independently. Nothing here is process-wide.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 
+#include "engine/block_tap.h"
 #include "engine/pass_thread.h"
 #include "engine/render_block.h"
 #include "scope/latest.h"
 #include "scope/pass_input.h"
 #include "scope/picture_exchange.h"
 #include "synth/voice.h"
-
-namespace sound {
-struct Stream;  // the sound library's stream handle (sound/fsound.h); only its pointer passes here
-}
 
 namespace engine {
 
@@ -36,8 +34,13 @@ class Instrument {
   // Ends it; the stream must no longer call back.
   void StopScope();
 
-  // One block, as the stream's callback.
-  void Render(void* buffer, int lengthInBytes) { renderer_.Render(buffer, lengthInBytes); }
+  // Hands every block rendered from now on to `tap` as well (null: none).
+  // Set before the stream starts: the audio thread reads it unguarded.
+  void SetTap(BlockTap* tap) { tap_ = tap; }
+
+  // One block of `frames` interleaved stereo frames (BlockRenderer::Render),
+  // then to the tap; a count of 0 or less plays nothing.
+  void Render(std::int16_t* out, int frames);
   // What the scope's pass draws after the last block.
   const scope::PassInput& LastInput() const { return renderer_.LastInput(); }
 
@@ -47,10 +50,7 @@ class Instrument {
   scope::PictureExchange pictures_;
   BlockRenderer renderer_;
   std::unique_ptr<PassThread> pass_;
+  BlockTap* tap_ = nullptr;
 };
-
-// The callback as the stream calls it: `userData` is the Instrument.
-// Returns 1: the stream never ends.
-signed char PlayInstrument(sound::Stream* stream, void* buffer, int lengthInBytes, void* userData);
 
 }  // namespace engine

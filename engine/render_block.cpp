@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "synth/numeric.h"
-#include "synth/stream_format.h"
+#include "synth/units.h"
 #include "synth/voice_block.h"
 
 namespace engine {
@@ -15,19 +15,34 @@ std::int16_t ToSample(float v) {
 BlockRenderer::BlockRenderer(synth::SynthState& s, scope::Latest<scope::PassInput>* to_pass)
     : s_(s), to_pass_(to_pass), level_(new float[PieceFrames]), last_(scope::PassInputOf(s)) {}
 
-void BlockRenderer::Render(void* buffer, int lengthInBytes) {
-  const int frames = lengthInBytes >> 2;  // an arithmetic shift: a negative length fills nothing
+template <typename Write>
+void BlockRenderer::RenderBlock(int frames, Write write) {
   if (frames <= 0) return;
-  auto* out = static_cast<std::int16_t*>(buffer);
   float* level = level_.get();
   for (int start = 0; start < frames; start += PieceFrames) {
     const int count = std::min(PieceFrames, frames - start);
     synth::RenderVoice(s_, level, count, true, nullptr, false);
-    for (int i = 0; i < count; ++i) out[2 * (start + i)] = out[2 * (start + i) + 1] = ToSample(level[i]);
+    write(start, level, count);
   }
   last_ = scope::PassInputOf(s_);
   if (to_pass_) to_pass_->Put(last_);
   draws_.Advance(last_, s_.Random);
+}
+
+void BlockRenderer::Render(std::int16_t* out, int frames) {
+  RenderBlock(frames, [out](int start, const float* level, int count) {
+    for (int i = 0; i < count; ++i) out[2 * (start + i)] = out[2 * (start + i) + 1] = ToSample(level[i]);
+  });
+}
+
+void BlockRenderer::Render(float* left, float* right, int frames) {
+  RenderBlock(frames, [left, right](int start, const float* level, int count) {
+    for (int i = 0; i < count; ++i) {
+      const float v = static_cast<float>(ToSample(level[i])) * SampleToFloat;
+      if (left) left[start + i] = v;
+      if (right) right[start + i] = v;
+    }
+  });
 }
 
 }  // namespace engine

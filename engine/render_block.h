@@ -1,9 +1,9 @@
-// The block work of the one endless stream: fills a block of interleaved
-// 16-bit signed stereo frames (stream_format.h) from the voice, a block of
-// voice steps at a time, and hands what the scope's pass needs to the thread
-// that draws it (scope/pass_thread.h). The random source is advanced by the
-// pass's draws right here, so the sound is the same with or without a
-// window. The callback allocates nothing, takes no lock and never waits.
+// The block work of the engine: renders a block of frames from the voice, a
+// block of voice steps at a time, as 16-bit samples for the stream or as
+// floats for a plugin host, and hands what the scope's pass needs to the
+// thread that draws it (pass_thread.h). The random source is advanced by the
+// pass's draws right here, once per block, so the sound is the same with or
+// without a window. Rendering allocates nothing, takes no lock and never waits.
 #pragma once
 
 #include <cstdint>
@@ -12,36 +12,51 @@
 #include "scope/latest.h"
 #include "scope/pass_draws.h"
 #include "scope/pass_input.h"
-#include "synth/stream_format.h"
 #include "synth/voice.h"
 
 namespace engine {
 
-// The most frames rendered at once: a whole stream buffer. A longer block is
-// played in pieces of this size.
-inline constexpr int PieceFrames = synth::StreamBytes / synth::BytesPerFrame;
+// The most frames rendered at once: as many as the stream's longest
+// callback asks for (the program checks that the two agree). A longer block
+// is rendered in pieces of this size; the plugin plays a longer host block
+// as that many blocks, each taking the pass's draws as a stream block does.
+inline constexpr int PieceFrames = 8192;
 
 // A voice output as a sample: s = v * SampleScale (10000) as a float, truncated toward zero,
 // clipped to the 16-bit range: 1.0 -> 10000, 3.5 -> 32767, -3.5 -> -32768, NaN -> 0.
 std::int16_t ToSample(float v);
 
-// Plays a voice block by block; the stream's user data.
+// A 16-bit sample as a float sample, -1.0 to just below 1.0: exact, as the
+// divisor is a power of two.
+inline constexpr float SampleToFloat = 1.0f / 32768.0f;
+
+// Plays a voice block by block. Each call below is one block: it takes the
+// voice's settings as they are at its start, hands the pass its input once
+// at its end and takes the pass's draws from the noise then; a count of 0 or
+// less renders nothing and plays no step.
 class BlockRenderer {
  public:
   // `to_pass` receives the pass's input after every block, if given.
   explicit BlockRenderer(synth::SynthState& s, scope::Latest<scope::PassInput>* to_pass = nullptr);
 
-  // Fills one block. A length that is not a multiple of 4 leaves its last 1
-  // to 3 bytes untouched; a length below 4 fills nothing (and plays no step).
-  void Render(void* buffer, int lengthInBytes);
+  // `frames` interleaved stereo frames: left, then the same sample right.
+  void Render(std::int16_t* out, int frames);
+  // `frames` float samples into each channel given (either may be null):
+  // each is the 16-bit sample the stream would carry, times SampleToFloat.
+  void Render(float* left, float* right, int frames);
 
   // The pass's input as the last block left it (the start state before any).
   const scope::PassInput& LastInput() const { return last_; }
 
  private:
+  // Plays `frames` steps in pieces, handing each piece's voice outputs to
+  // `write(start, level, count)`, then ends the block.
+  template <typename Write>
+  void RenderBlock(int frames, Write write);
+
   synth::SynthState& s_;
   scope::Latest<scope::PassInput>* to_pass_;
-  std::unique_ptr<float[]> level_;  // the block's voice outputs
+  std::unique_ptr<float[]> level_;  // one piece's voice outputs
   scope::PassDraws draws_;
   scope::PassInput last_;
 };

@@ -14,7 +14,6 @@
 #include "patch/patch.h"
 #include "scope/scope.h"
 #include "synth/setting_values.h"
-#include "synth/stream_format.h"
 
 namespace plugin {
 
@@ -23,7 +22,6 @@ namespace {
 // A host block longer than a stream buffer is played in pieces, each then
 // taking the scope's draws as a stream block would.
 constexpr auto PieceFrames = static_cast<std::uint32_t>(engine::PieceFrames);
-constexpr float SampleToFloat = 1.0f / 32768.0f;  // exact: a power of two
 
 // A waveform port's value as a waveform, 1 to 5: the nearest, NaN as 1.
 std::int32_t WaveOf(float v) {
@@ -59,7 +57,6 @@ Instance::Instance(double rate, LV2_URID_Map* map, const LV2_Inline_Display* que
       midi_event_(map->map(map->handle, LV2_MIDI__MidiEvent)),
       atom_string_(map->map(map->handle, LV2_ATOM__String)),
       patch_key_(map->map(map->handle, PatchKey)),
-      samples_(new std::int16_t[2 * PieceFrames]),
       queued_(scope::PassInputOf(voice_)),
       shown_(queued_) {
   voice_.Rate = rate;
@@ -106,12 +103,7 @@ void Instance::Run(std::uint32_t frames) {
   if (controls || midi) kept_.Put(voice_);
   for (std::uint32_t start = 0; start < frames; start += PieceFrames) {
     const std::uint32_t count = std::min(PieceFrames, frames - start);
-    renderer_.Render(samples_.get(), static_cast<int>(count * synth::BytesPerFrame));
-    for (std::uint32_t i = 0; i < count; ++i) {
-      const float v = static_cast<float>(samples_[2 * i]) * SampleToFloat;
-      if (out_[0]) out_[0][start + i] = v;
-      if (out_[1]) out_[1][start + i] = v;
-    }
+    renderer_.Render(out_[0] ? out_[0] + start : nullptr, out_[1] ? out_[1] + start : nullptr, static_cast<int>(count));
   }
   if (frames > 0 && (!asked_ || !(renderer_.LastInput() == queued_))) {
     queued_ = renderer_.LastInput();

@@ -67,10 +67,9 @@ class Instance {
   const LV2_Atom_Sequence* midi_in_ = nullptr;
   float* out_[2] = {};
   const float* controls_[ControlCount] = {};
-  float seen_[ControlCount];                 // each control's value as last applied
-  std::unique_ptr<std::int16_t[]> samples_;  // one piece of a block, as the stream would hold it
-  scope::PassInput queued_;                  // the pass input a picture was last asked for
-  bool asked_ = false;                       // whether a picture was asked for yet
+  float seen_[ControlCount];  // each control's value as last applied
+  scope::PassInput queued_;   // the pass input a picture was last asked for
+  bool asked_ = false;        // whether a picture was asked for yet
 
   // The settings as run() last left them, for save() on another thread.
   scope::Latest<synth::SynthState> kept_;

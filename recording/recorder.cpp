@@ -5,7 +5,7 @@
 #include <cstring>
 #include <utility>
 
-#include "synth/stream_format.h"
+#include "synth/units.h"
 
 namespace recording {
 

@@ -4,7 +4,7 @@
 #include <cstddef>
 #include <cstring>
 
-#include "synth/stream_format.h"
+#include "synth/units.h"
 #include "synth/voice_block.h"
 
 namespace scope {

@@ -8,7 +8,8 @@
 
 #include "sound/bounded_call.h"
 #include "sound/fsound.h"
-#include "synth/stream_format.h"
+#include "sound/stream_format.h"
+#include "synth/units.h"
 
 namespace sound {
 
@@ -19,7 +20,7 @@ constexpr int PluginBlocks = 4;
 PaStreamParameters Parameters(int device, int blockFrames) {
   PaStreamParameters p{};
   p.device = device;
-  p.channelCount = synth::Channels;
+  p.channelCount = Channels;
   p.sampleFormat = paInt16;
   const PaDeviceInfo* info = Pa_GetDeviceInfo(device);
   p.suggestedLatency = info ? info->defaultLowOutputLatency : 0.0;
@@ -48,7 +49,7 @@ DeviceOutput::DeviceOutput(int device, int rate, int blockFrames, FillFrames fil
 DeviceOutput::~DeviceOutput() { Stop(); }
 
 int DeviceOutput::CheckFormat(int device, int rate) {
-  const PaStreamParameters p = Parameters(device, synth::BlockFrames);
+  const PaStreamParameters p = Parameters(device, BlockFrames);
   const PaError e = Pa_IsFormatSupported(nullptr, &p, rate);
   if (e == paFormatIsSupported) return ErrNone;
   if (e == paInvalidSampleRate || e == paSampleFormatNotSupported || e == paInvalidChannelCount) return ErrOutputFormat;

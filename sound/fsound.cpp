@@ -16,14 +16,14 @@
 #include "sound/portaudio_session.h"
 #include "sound/silent_output.h"
 #include "sound/stream_feeder.h"
-#include "synth/stream_format.h"
+#include "sound/stream_format.h"
 
 namespace sound {
 
 struct Stream {
   Stream(FSOUND_STREAMCALLBACK callback, int lengthInBytes, void* userData)
       : feeder(callback, lengthInBytes, this, userData),
-        block_frames(std::min(synth::BlockFrames, lengthInBytes / synth::BytesPerFrame)) {}
+        block_frames(std::min(BlockFrames, lengthInBytes / BytesPerFrame)) {}
 
   StreamFeeder feeder;
   const int block_frames;
@@ -154,7 +154,7 @@ FSOUND_STREAM* FSOUND_Stream_Create(FSOUND_STREAMCALLBACK callback, int lengthIn
   }
   const unsigned int wanted = sound::Mode16Bits | sound::ModeStereo | sound::ModeSigned;
   const unsigned int other = sound::Mode8Bits | sound::ModeMono | sound::ModeUnsigned;
-  if (!callback || lengthInBytes < synth::BytesPerFrame || (mode & wanted) != wanted || (mode & other) ||
+  if (!callback || lengthInBytes < sound::BytesPerFrame || (mode & wanted) != wanted || (mode & other) ||
       sampleRate != lib.rate) {
     sound::Fail(sound::ErrInvalidParam);
     return nullptr;

@@ -4,7 +4,7 @@
 #include <utility>
 
 #include "events/clock.h"
-#include "synth/stream_format.h"
+#include "sound/stream_format.h"
 
 namespace sound {
 
@@ -12,7 +12,7 @@ SilentOutput::SilentOutput(int rate, int blockFrames, FillFrames fill)
     : rate_(rate),
       block_frames_(blockFrames),
       fill_(std::move(fill)),
-      buffer_(synth::Channels * static_cast<std::size_t>(blockFrames)) {}
+      buffer_(Channels * static_cast<std::size_t>(blockFrames)) {}
 
 SilentOutput::~SilentOutput() { Stop(); }
 

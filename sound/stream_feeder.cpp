@@ -3,19 +3,19 @@
 #include <algorithm>
 #include <cstring>
 
-#include "synth/stream_format.h"
+#include "sound/stream_format.h"
 
 namespace sound {
 
 StreamFeeder::StreamFeeder(FSOUND_STREAMCALLBACK callback, int chunk_bytes, FSOUND_STREAM* stream, void* user_data)
     : callback_(callback),
-      chunk_bytes_(chunk_bytes / synth::BytesPerFrame * synth::BytesPerFrame),
+      chunk_bytes_(chunk_bytes / BytesPerFrame * BytesPerFrame),
       stream_(stream),
       user_data_(user_data) {}
 
 bool StreamFeeder::Fill(std::int16_t* out, unsigned long frames) {
   auto* bytes = reinterpret_cast<char*>(out);
-  long long remaining = static_cast<long long>(frames) * synth::BytesPerFrame;
+  long long remaining = static_cast<long long>(frames) * BytesPerFrame;
   while (remaining > 0) {
     const int chunk = static_cast<int>(std::min<long long>(remaining, chunk_bytes_));
     if (!callback_(stream_, bytes, chunk, user_data_)) {

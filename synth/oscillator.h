@@ -18,7 +18,7 @@
 
 #include "synth/random.h"
 #include "synth/shared.h"
-#include "synth/stream_format.h"
+#include "synth/units.h"
 
 namespace synth {
 

@@ -16,7 +16,7 @@
 #include "synth/oscillator.h"
 #include "synth/random.h"
 #include "synth/shared.h"
-#include "synth/stream_format.h"
+#include "synth/units.h"
 
 namespace synth {
 

@@ -9,7 +9,7 @@
 
 #include "synth/numeric.h"
 #include "synth/random.h"
-#include "synth/stream_format.h"
+#include "synth/units.h"
 
 namespace synth {
 

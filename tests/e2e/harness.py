@@ -41,9 +41,14 @@ def start_picture():
     return rows
 
 
+# Where each constant of the stream is stated: the voice's rate in synth,
+# the block the sound layer plays on outputs with no period of their own in sound.
+HEADER_OF = {"SampleRate": ("synth", "units.h"), "BlockFrames": ("sound", "stream_format.h")}
+
+
 def stream_constant(name):
     """A constant of the stream, read from the one header that states it."""
-    with open(os.path.join(SOURCE, "synth", "stream_format.h")) as f:
+    with open(os.path.join(SOURCE, *HEADER_OF[name])) as f:
         return int(re.search(r"\b%s = (\d+);" % name, f.read()).group(1))
 
 

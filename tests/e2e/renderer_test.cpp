@@ -26,8 +26,9 @@
 
 #include "scope/canvas.h"
 #include "scope/scope.h"
+#include "sound/stream_format.h"
 #include "stored.h"
-#include "synth/stream_format.h"
+#include "synth/units.h"
 
 namespace {
 
@@ -126,7 +127,7 @@ TEST_F(Renderer, WritesTheStoredSamplesOfKnownScripts) {
     SF_INFO info{};
     const auto samples = ReadWav(Path("out.wav"), &info);
     EXPECT_EQ(info.samplerate, synth::SampleRate);
-    EXPECT_EQ(info.channels, synth::Channels);
+    EXPECT_EQ(info.channels, sound::Channels);
     EXPECT_EQ(info.format, SF_FORMAT_WAV | SF_FORMAT_PCM_16);
     EXPECT_EQ(info.frames, FramesOf(script.args)) << name;
     std::ofstream(Path("samples.raw"), std::ios::binary)

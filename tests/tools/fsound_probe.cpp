@@ -10,7 +10,8 @@
 #include <thread>
 
 #include "sound/fsound.h"
-#include "synth/stream_format.h"
+#include "sound/stream_format.h"
+#include "synth/units.h"
 
 namespace {
 
@@ -43,7 +44,7 @@ int Play(int output, int driver, double seconds) {
     return 1;
   }
   FSOUND_STREAM* stream =
-      FSOUND_Stream_Create(Count, synth::StreamBytes, sound::StreamMode, synth::SampleRate, nullptr);
+      FSOUND_Stream_Create(Count, sound::StreamBytes, sound::StreamMode, synth::SampleRate, nullptr);
   if (!stream || FSOUND_Stream_Play(0, stream) < 0) {
     std::printf("stream failed: %d\n", FSOUND_GetError());
     return 1;

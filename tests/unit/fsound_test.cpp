@@ -9,7 +9,8 @@
 #include <initializer_list>
 #include <thread>
 
-#include "synth/stream_format.h"
+#include "sound/stream_format.h"
+#include "synth/units.h"
 
 namespace {
 
@@ -98,7 +99,7 @@ TEST_F(Fsound, SilentOutputNeverRunsAheadOfTheClock) {
   struct Case {
     int length, longest;
   };
-  for (const Case& c : {Case{synth::StreamBytes, synth::BlockFrames * synth::BytesPerFrame}, Case{1000, 1000}}) {
+  for (const Case& c : {Case{sound::StreamBytes, sound::BlockFrames * sound::BytesPerFrame}, Case{1000, 1000}}) {
     InitSilent();
     g_longest = 0;
     FSOUND_STREAM* stream = FSOUND_Stream_Create(Silence, c.length, Mode, synth::SampleRate, nullptr);
@@ -111,7 +112,7 @@ TEST_F(Fsound, SilentOutputNeverRunsAheadOfTheClock) {
     const auto frames = sound::StreamFrames(stream);
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     EXPECT_GT(frames, 0u) << c.length;
-    EXPECT_LE(static_cast<double>(frames), seconds * synth::SampleRate + c.longest / synth::BytesPerFrame) << c.length;
+    EXPECT_LE(static_cast<double>(frames), seconds * synth::SampleRate + c.longest / sound::BytesPerFrame) << c.length;
     EXPECT_EQ(g_longest, c.longest);
     EXPECT_EQ(FSOUND_Stream_Close(stream), 1);
     FSOUND_Close();

@@ -10,6 +10,7 @@
 #include <thread>
 #include <vector>
 
+#include "engine/block_tap.h"
 #include "scope/scope.h"
 
 namespace {
@@ -48,13 +49,42 @@ TEST(Instrument, TwoPlayAndDrawAsEachWouldAlone) {
   std::vector<std::int16_t> block(2 * 128), alone(2 * 128);
   for (int n = 0; n < 100; ++n) {
     for (auto [together, by_itself] : {std::pair{&a, &lone_a}, std::pair{&b, &lone_b}}) {
-      together->Render(block.data(), 128 * 4);
-      by_itself->Render(alone.data(), 128 * 4);
+      together->Render(block.data(), 128);
+      by_itself->Render(alone.data(), 128);
       ASSERT_EQ(block, alone) << "block " << n;
     }
   }
   EXPECT_TRUE(ShowsItsLastBlock(a));
   EXPECT_TRUE(ShowsItsLastBlock(b));
+}
+
+// Keeps every frame it is handed, and the length of each block.
+class KeepingTap final : public engine::BlockTap {
+ public:
+  void Take(const std::int16_t* frames, int count) override {
+    kept.insert(kept.end(), frames, frames + 2 * count);
+    counts.push_back(count);
+  }
+  std::vector<std::int16_t> kept;
+  std::vector<int> counts;
+};
+
+TEST(Instrument, TapReceivesExactlyTheFramesRendered) {
+  engine::Instrument instrument;
+  NoiseUnderModulators(instrument.Voice());
+  KeepingTap tap;
+  instrument.SetTap(&tap);
+  std::vector<std::int16_t> played;
+  std::vector<int> counts;
+  for (int frames : {128, 0, 1, 513, -4, 64}) {
+    std::vector<std::int16_t> block(2 * static_cast<std::size_t>(std::max(frames, 0)) + 2, 0x5A5A);
+    instrument.Render(block.data(), frames);
+    if (frames <= 0) continue;
+    played.insert(played.end(), block.begin(), block.begin() + 2 * frames);
+    counts.push_back(frames);
+  }
+  EXPECT_EQ(tap.counts, counts);  // 128, 1, 513, 64: nothing for a block of nothing
+  EXPECT_EQ(tap.kept, played);
 }
 
 }  // namespace

@@ -42,7 +42,7 @@ void ExpectPlayableAfterwards(synth::SynthState& s) {
   }
   std::vector<std::int16_t> block(1024);
   engine::BlockRenderer renderer(s);
-  renderer.Render(block.data(), 2048);
+  renderer.Render(block.data(), 512);
   for (int i = 0; i < 512; ++i) ASSERT_TRUE(std::isfinite(synth::StepVoice(s, true))) << "step " << i;
 }
 
@@ -62,7 +62,7 @@ TEST(Stress, KeysBlocksAndPicturesOnFourThreads) {
   std::thread audio([&] {
     std::vector<std::int16_t> block(2 * 512);
     while (!done.load(std::memory_order_relaxed) || blocks.load() < 3) {
-      renderer.Render(block.data(), 2048);
+      renderer.Render(block.data(), 512);
       blocks.fetch_add(1);
     }
   });
@@ -102,7 +102,7 @@ TEST(Stress, MillionHostileKeysStayDefined) {
   for (int i = 1; i <= 1000000; ++i) {
     control::ApplyKey(s, static_cast<signed char>(rng() & 0xFF));
     if (i % 1000 == 0) {
-      renderer.Render(block.data(), 256);
+      renderer.Render(block.data(), 64);
       scope::ApplyLeft(s, scope::DrawScope(renderer.LastInput(), &picture.canvas()));
     }
   }
