@@ -33,7 +33,7 @@ inline Status ErrnoFailure(int error) { return Status::Failure(std::strerror(err
 template <typename T>
 class [[nodiscard]] Result {
  public:
-  Result(T value) : value_(std::move(value)) {}  // NOLINT: a value converts, as `return path;` reads
+  Result(T value) : value_(std::move(value)) {}            // NOLINT: a value converts, as `return path;` reads
   Result(Status failure) : status_(std::move(failure)) {}  // a failure, never Ok()
 
   explicit operator bool() const { return static_cast<bool>(status_); }
