@@ -19,7 +19,6 @@
 #include <sndfile.h>
 
 #include <algorithm>
-#include <cerrno>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
