@@ -35,8 +35,11 @@ base::Status NsmClient::Announce(const std::string& url, const std::string& exec
   return base::Status::Ok();
 }
 
+// liblo packs a message's strings at 4-byte steps, not at lo_arg's own
+// alignment: each is read through a plain character pointer.
 int NsmClient::OnOpen(const char*, const char*, lo_arg** argv, int, lo_message, void* self) {
-  static_cast<NsmClient*>(self)->Push(Request{Request::Open, &argv[0]->s, &argv[2]->s});
+  const auto text = [argv](int i) { return reinterpret_cast<const char*>(argv[i]); };
+  static_cast<NsmClient*>(self)->Push(Request{Request::Open, text(0), text(2)});
   return 0;
 }
 

@@ -7,6 +7,8 @@
 #include <poll.h>
 #include <unistd.h>
 
+#include <cstdint>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -17,10 +19,16 @@ namespace {
 constexpr int DeadlineMs = 20000;
 
 // One line a message: its path and its arguments, strings and integers.
+// liblo's arguments need not be aligned for lo_arg: read as bytes.
 std::string Describe(const char* path, const char* types, lo_arg** argv, int argc) {
   std::string line = path;
-  for (int i = 0; i < argc; ++i)
-    line += " " + (types[i] == 's' ? std::string(&argv[i]->s) : types[i] == 'i' ? std::to_string(argv[i]->i) : "?");
+  for (int i = 0; i < argc; ++i) {
+    std::int32_t number = 0;
+    if (types[i] == 'i') std::memcpy(&number, argv[i], sizeof number);
+    line += " " + (types[i] == 's'   ? std::string(reinterpret_cast<const char*>(argv[i]))
+                   : types[i] == 'i' ? std::to_string(number)
+                                     : "?");
+  }
   return line;
 }
 
