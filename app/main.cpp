@@ -185,15 +185,14 @@ void RememberLabels(bool shown) {
 // folder when none was named, and says where in one line; a failure is one
 // line on standard error, and the sound plays on. True when saved.
 bool SaveSound(const synth::SynthState& s, const std::string& path) {
-  const base::Result<std::string> named = path.empty() ? patch::NewPatchPath() : base::Result<std::string>(path);
-  const std::string to = named ? named.value() : "";
-  std::string error = named.message();
-  const bool done = named && patch::Save(to, s, error);
+  const base::Result<std::string> to = path.empty() ? patch::NewPatchPath() : base::Result<std::string>(path);
+  std::string error = to.message();
+  const bool done = to && patch::Save(to.value(), s, error);
   if (done) {
-    std::printf("Saved the sound to %s\n", to.c_str());
+    std::printf("Saved the sound to %s\n", to.value().c_str());
   } else {
     std::fprintf(stderr, "synthscope: cannot save the sound to %s: %s\n",
-                 to.empty() ? patch::PatchFolder().c_str() : to.c_str(), error.c_str());
+                 to ? to.value().c_str() : patch::PatchFolder().c_str(), error.c_str());
   }
   std::fflush(stdout);
   return done;
