@@ -5,6 +5,8 @@
 #include <fstream>
 
 #include "app/options.h"
+#include "files/atomic_write.h"
+#include "files/paths.h"
 #include "files/user_files.h"
 
 namespace app {
@@ -23,12 +25,12 @@ std::string Trim(const std::string& s) {
 
 std::string ConfigPath() { return files::XdgPath("XDG_CONFIG_HOME", ".config", "synthscope/config"); }
 
-bool ReadConfig(const std::string& path, std::vector<std::string>& args, std::string& error) {
+base::Result<std::vector<std::string>> ReadConfig(const std::string& path) {
+  std::vector<std::string> args;
   std::ifstream in(path);
   if (!in) {
-    if (errno == ENOENT || errno == ENOTDIR) return true;  // no config: nothing to take
-    error = path + ": " + std::strerror(errno);
-    return false;
+    if (errno == ENOENT || errno == ENOTDIR) return args;  // no config: nothing to take
+    return base::Status::Failure(path + ": " + std::strerror(errno));
   }
   int number = 0;
   bool driver = false, output = false;
@@ -37,8 +39,7 @@ bool ReadConfig(const std::string& path, std::vector<std::string>& args, std::st
     const std::string text = Trim(line);
     if (text.empty() || text[0] == '#') continue;
     const auto fail = [&](const std::string& what) {
-      error = path + ":" + std::to_string(number) + ": " + what;
-      return false;
+      return base::Status::Failure(path + ":" + std::to_string(number) + ": " + what);
     };
     const std::size_t equals = text.find('=');
     if (equals == std::string::npos) return fail("not a name = value line");
@@ -57,14 +58,11 @@ bool ReadConfig(const std::string& path, std::vector<std::string>& args, std::st
     output = output || name == "output";
     args.insert(args.end(), option.begin(), option.end());
   }
-  if (driver && !output) {
-    error = path + ": driver needs output";
-    return false;
-  }
-  return true;
+  if (driver && !output) return base::Status::Failure(path + ": driver needs output");
+  return args;
 }
 
-bool SetConfigValue(const std::string& path, const std::string& name, const std::string& value, std::string& error) {
+base::Status SetConfigValue(const std::string& path, const std::string& name, const std::string& value) {
   std::vector<std::string> lines;
   {
     std::ifstream in(path);
@@ -82,7 +80,8 @@ bool SetConfigValue(const std::string& path, const std::string& name, const std:
   if (!set) lines.push_back(name + " = " + value);
   std::string text;
   for (const std::string& line : lines) text += line + "\n";
-  return files::MakeFolders(path.substr(0, path.rfind('/')), error) && files::WriteAtomically(path, text, error);
+  if (base::Status made = files::MakeFolders(files::DirectoryOf(path)); !made) return made;
+  return files::WriteAtomically(path, text);
 }
 
 }  // namespace app

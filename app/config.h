@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "base/status.h"
+
 namespace app {
 
 // Where the config file is looked for; "" when neither XDG_CONFIG_HOME nor
@@ -15,13 +17,13 @@ namespace app {
 std::string ConfigPath();
 
 // The file's settings as command-line options (--output VALUE ...), to come
-// before the command line's own. A missing file gives none. A mistake gives
-// false, with one line "PATH:LINE: what" in `error`.
-bool ReadConfig(const std::string& path, std::vector<std::string>& args, std::string& error);
+// before the command line's own. A missing file gives none. A mistake is a
+// failure saying "PATH:LINE: what".
+base::Result<std::vector<std::string>> ReadConfig(const std::string& path);
 
 // Sets one setting in the file (replacing its line, or adding one), the
 // rest kept as it was; the file (and its folder) made if need be, written
-// atomically. False with the reason on a failure.
-bool SetConfigValue(const std::string& path, const std::string& name, const std::string& value, std::string& error);
+// atomically.
+base::Status SetConfigValue(const std::string& path, const std::string& name, const std::string& value);
 
 }  // namespace app

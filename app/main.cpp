@@ -178,24 +178,24 @@ nsm::NsmClient* g_session = nullptr;
 // The labels' state kept in the config file for the next start; a failure
 // is one line on standard error.
 void RememberLabels(bool shown) {
-  std::string error;
   const std::string path = app::ConfigPath();
-  if (!path.empty() && !app::SetConfigValue(path, "labels", shown ? "on" : "off", error))
-    std::fprintf(stderr, "synthscope: cannot keep the labels' state in %s: %s\n", path.c_str(), error.c_str());
+  if (path.empty()) return;
+  if (const base::Status kept = app::SetConfigValue(path, "labels", shown ? "on" : "off"); !kept)
+    std::fprintf(stderr, "synthscope: cannot keep the labels' state in %s: %s\n", path.c_str(), kept.message().c_str());
 }
 
 // Saves the settings to `path`, or to a new numbered file in the patch
 // folder when none was named, and says where in one line; a failure is one
 // line on standard error, and the sound plays on. True when saved.
 bool SaveSound(const synth::SynthState& s, const std::string& path) {
-  std::string error;
-  const std::string to = path.empty() ? patch::NewPatchPath(error) : path;
-  const bool done = !to.empty() && patch::Save(to, s, error);
+  const base::Result<std::string> to = path.empty() ? patch::NewPatchPath() : base::Result<std::string>(path);
+  std::string error = to.message();
+  const bool done = to && patch::Save(to.value(), s, error);
   if (done) {
-    std::printf("Saved the sound to %s\n", to.c_str());
+    std::printf("Saved the sound to %s\n", to.value().c_str());
   } else {
     std::fprintf(stderr, "synthscope: cannot save the sound to %s: %s\n",
-                 to.empty() ? patch::PatchFolder().c_str() : to.c_str(), error.c_str());
+                 to ? to.value().c_str() : patch::PatchFolder().c_str(), error.c_str());
   }
   std::fflush(stdout);
   return done;
@@ -206,9 +206,10 @@ bool SaveSound(const synth::SynthState& s, const std::string& path) {
 // it starts from (when there is one) and saves to. The sound goes to the
 // output the options or the config name, or to JACK, with no menus.
 void JoinSession(const char* url, const char* executable, app::Options& options, synth::SynthState& s) {
-  std::string error;
   g_session = new nsm::NsmClient;
-  if (!g_session->Announce(url, executable, error)) UsageError("cannot join the session: " + error);
+  if (const base::Status joined = g_session->Announce(url, executable); !joined)
+    UsageError("cannot join the session: " + joined.message());
+  std::string error;
   if (!options.output_key) options.output_key = '3';  // JACK, as session managers expect
   if (options.driver.empty()) options.driver = "1";
   pollfd wake{g_session->WakeFd(), POLLIN, 0};
@@ -254,8 +255,9 @@ int main(int argc, char** argv) {
   app::Options options;
   std::string error;
   // The config file's defaults first, so that the command line wins.
-  std::vector<std::string> args;
-  if (!app::ReadConfig(app::ConfigPath(), args, error)) UsageError(error);
+  const base::Result<std::vector<std::string>> config = app::ReadConfig(app::ConfigPath());
+  if (!config) UsageError(config.message());
+  std::vector<std::string> args = config.value();
   args.insert(args.end(), argv + 1, argv + argc);
   if (!app::ParseOptions(args, options, error)) UsageError(error);
   if (options.help) {
@@ -272,8 +274,8 @@ int main(int argc, char** argv) {
     return 0;
   }
   if (!options.record.empty()) {
-    if (!recording::WavFile::CanCreate(options.record, error))
-      UsageError("cannot record to " + options.record + ": " + error);
+    if (const base::Status can = recording::WavFile::CanCreate(options.record); !can)
+      UsageError("cannot record to " + options.record + ": " + can.message());
     signal(SIGXFSZ, SIG_IGN);               // a file grown past its size limit is a write failure, said as one
     console::DeferEndingSignals(Shutdown);  // a signal ends it in order too, the file complete
   }

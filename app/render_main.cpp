@@ -15,14 +15,10 @@
 // with other hard links, a device or a FIFO written through with the
 // finished file. Nothing is left behind by a failure or an ending signal.
 #include <SDL/SDL.h>
-#include <fcntl.h>
 #include <signal.h>
 #include <sndfile.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include <algorithm>
-#include <cerrno>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -34,6 +30,7 @@
 
 #include "control/control.h"
 #include "engine/instrument.h"
+#include "files/pending_file.h"
 #include "patch/patch.h"
 #include "scope/scope.h"
 #include "sound/stream_format.h"
@@ -58,7 +55,9 @@ struct Options {
   std::vector<Step> steps;
 };
 
+// Nothing is left behind: the temporary files go first.
 [[noreturn]] void Fail(const std::string& message) {
+  files::PendingFile::DiscardAll();
   std::fprintf(stderr, "synthscope-render: %s\n", message.c_str());
   std::exit(2);
 }
@@ -121,174 +120,10 @@ Options Parse(int argc, char** argv) {
   return o;
 }
 
-class PendingFile;
-std::vector<PendingFile*> g_pending;
-void DiscardPending();
-
-[[noreturn]] void FailAndDiscard(const std::string& message) {
-  DiscardPending();
-  Fail(message);
-}
-
-// The temporary files, for a signal handler to remove: fixed buffers, each
-// published by its flag once written.
-constexpr int MaxTemps = 2;
-char g_temp_paths[MaxTemps][4096];
-volatile sig_atomic_t g_temp_set[MaxTemps] = {};
-
-void OnEndingSignal(int sig) {
-  for (int i = 0; i < MaxTemps; ++i)
-    if (g_temp_set[i]) unlink(g_temp_paths[i]);
-  signal(sig, SIG_DFL);
-  sigset_t only;
-  sigemptyset(&only);
-  sigaddset(&only, sig);
-  sigprocmask(SIG_UNBLOCK, &only, nullptr);
-  raise(sig);  // the signal's own status
-  _exit(128 + sig);
-}
-
-// A way out by a signal removes the temporary files first; a size limit
-// (SIGXFSZ) is a failed write like a full disk, reported as one.
+// A size limit (SIGXFSZ) is a failed write like a full disk, reported as one.
 void InstallSignalHandlers() {
-  struct sigaction ending {};
-  ending.sa_handler = OnEndingSignal;
-  sigemptyset(&ending.sa_mask);
-  for (int sig : {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGPIPE}) sigaddset(&ending.sa_mask, sig);
-  for (int sig : {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGPIPE}) sigaction(sig, &ending, nullptr);
+  files::PendingFile::RemoveOnEndingSignals();
   signal(SIGXFSZ, SIG_IGN);
-}
-
-std::string DirectoryOf(const std::string& path) {
-  const auto slash = path.rfind('/');
-  return slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
-}
-
-// What `path` names once symbolic links are followed (a dangling one
-// included: its target is where the file goes).
-std::string Resolve(const std::string& named) {
-  std::string path = named;
-  for (int hops = 0; hops < 40; ++hops) {
-    struct stat st;
-    if (lstat(path.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return path;
-    std::string target(4096, '\0');
-    const ssize_t n = readlink(path.c_str(), target.data(), target.size());
-    if (n < 0 || static_cast<std::size_t>(n) >= target.size()) return path;  // the open will say why
-    target.resize(static_cast<std::size_t>(n));
-    path = target[0] == '/' ? target : DirectoryOf(path) + "/" + target;
-  }
-  Fail("cannot write " + named + ": " + std::strerror(ELOOP));
-}
-
-// A file written to a temporary file and put in place only when complete,
-// so that a failure or a signal leaves nothing behind: a new or regular file
-// (symbolic links followed to it) is replaced by a rename, atomically; a
-// regular file with other hard links, a device or a FIFO is written through,
-// the finished file copied into it, so that every name and the device see it.
-class PendingFile {
- public:
-  explicit PendingFile(const std::string& path) : path_(path), target_(Resolve(path)) {
-    struct stat st;
-    const bool exists = stat(target_.c_str(), &st) == 0;
-    if (exists && S_ISDIR(st.st_mode)) Fail("cannot write " + path_ + ": " + std::strerror(EISDIR));
-    copy_ = exists && (!S_ISREG(st.st_mode) || st.st_nlink > 1);
-    // Beside the target, so that the rename stays within one file system; a
-    // device's folder (/dev) is no place for it.
-    const char* tmp = std::getenv("TMPDIR");
-    temp_ = (copy_ && !(exists && S_ISREG(st.st_mode)) ? std::string(tmp && *tmp ? tmp : "/tmp") + "/synthscope"
-                                                       : target_) +
-            ".XXXXXX";
-    for (slot_ = 0; slot_ < MaxTemps && g_temp_set[slot_]; ++slot_) {
-    }
-    if (slot_ == MaxTemps || temp_.size() >= sizeof g_temp_paths[0])
-      Fail("cannot write " + path_ + ": " + std::strerror(ENAMETOOLONG));
-    // No signal between the file's making and its registration for removal.
-    sigset_t ending, before;
-    sigfillset(&ending);
-    sigprocmask(SIG_BLOCK, &ending, &before);
-    fd_ = mkstemp(temp_.data());
-    const int error = errno;
-    if (fd_ >= 0) {
-      std::memcpy(g_temp_paths[slot_], temp_.c_str(), temp_.size() + 1);
-      g_temp_set[slot_] = 1;
-    }
-    sigprocmask(SIG_SETMASK, &before, nullptr);
-    if (fd_ < 0) FailAndDiscard("cannot write " + path_ + ": " + std::strerror(error));
-    g_pending.push_back(this);
-    const mode_t mask = umask(0);  // mkstemp makes it private; give it the usual mode
-    umask(mask);
-    fchmod(fd_, 0666 & ~mask);
-  }
-  ~PendingFile() { Discard(); }
-  int fd() const { return fd_; }
-  const std::string& temp() const { return temp_; }
-  // Closes the descriptor; true when everything written reached the file.
-  bool Close() {
-    const bool ok = fd_ < 0 || close(fd_) == 0;
-    fd_ = -1;
-    return ok;
-  }
-  void Discard() {
-    Close();
-    if (done_) return;
-    done_ = true;
-    unlink(temp_.c_str());
-    g_temp_set[slot_] = 0;
-  }
-  void Commit() {
-    if (!Close()) FailAndDiscard("cannot write " + path_ + ": " + std::strerror(errno));
-    if (copy_) {
-      CopyIntoTarget();
-      Discard();
-      return;
-    }
-    if (rename(temp_.c_str(), target_.c_str()) != 0)
-      FailAndDiscard("cannot write " + path_ + ": " + std::strerror(errno));
-    done_ = true;
-    g_temp_set[slot_] = 0;
-  }
-
- private:
-  void CopyIntoTarget() {
-    const int in = open(temp_.c_str(), O_RDONLY | O_CLOEXEC);
-    const int out = in < 0 ? -1 : open(target_.c_str(), O_WRONLY | O_TRUNC | O_NOCTTY | O_CLOEXEC);
-    bool ok = in >= 0 && out >= 0;
-    char buffer[1 << 16];
-    while (ok) {
-      const ssize_t n = read(in, buffer, sizeof buffer);
-      if (n < 0 && errno == EINTR) continue;
-      if (n <= 0) {
-        ok = n == 0;
-        break;
-      }
-      for (ssize_t done = 0; ok && done < n;) {
-        const ssize_t w = write(out, buffer + done, static_cast<std::size_t>(n - done));
-        if (w < 0 && errno == EINTR) continue;
-        if (w <= 0) {
-          if (w == 0) errno = EIO;
-          ok = false;
-        } else {
-          done += w;
-        }
-      }
-    }
-    const int error = errno;
-    if (out >= 0 && close(out) != 0 && ok) ok = false;
-    if (in >= 0) close(in);
-    if (!ok) FailAndDiscard("cannot write " + path_ + ": " + std::strerror(error ? error : EIO));
-  }
-
-  std::string path_;    // as named, for messages
-  std::string target_;  // what it names, links followed
-  std::string temp_;
-  int slot_ = 0;
-  bool copy_ = false;
-  int fd_ = -1;
-  bool done_ = false;
-};
-
-void DiscardPending() {
-  for (PendingFile* f : g_pending) f->Discard();
 }
 
 }  // namespace
@@ -301,10 +136,12 @@ int main(int argc, char** argv) {
   synth::SynthState& s = instrument.Voice();
   if (std::string error; !options.patch.empty() && !patch::Load(options.patch, s, error)) Fail(error);
 
-  PendingFile wav_file(options.wav);
-  std::unique_ptr<PendingFile> bmp_file;
+  files::PendingFile wav_file(options.wav);
+  if (const base::Status opened = wav_file.Open(); !opened) Fail(opened.message());
+  std::unique_ptr<files::PendingFile> bmp_file;
   if (!options.bmp.empty()) {
-    bmp_file = std::make_unique<PendingFile>(options.bmp);
+    bmp_file = std::make_unique<files::PendingFile>(options.bmp);
+    if (const base::Status opened = bmp_file->Open(); !opened) Fail(opened.message());
   }
 
   SF_INFO info{};
@@ -312,7 +149,7 @@ int main(int argc, char** argv) {
   info.channels = sound::Channels;
   info.format = SF_FORMAT_WAV | SF_FORMAT_PCM_16;
   SNDFILE* wav = sf_open_fd(wav_file.fd(), SFM_WRITE, &info, SF_FALSE);
-  if (!wav) FailAndDiscard("cannot write " + options.wav + ": " + sf_strerror(nullptr));
+  if (!wav) Fail("cannot write " + options.wav + ": " + sf_strerror(nullptr));
 
   bool played = false;  // a block was played since the pass was last worked out
 
@@ -331,13 +168,12 @@ int main(int argc, char** argv) {
       const long long n = std::min(left, options.block);
       instrument.Render(block.data(), static_cast<int>(n));
       played = true;
-      if (sf_writef_short(wav, block.data(), n) != n)
-        FailAndDiscard("cannot write " + options.wav + ": " + sf_strerror(wav));
+      if (sf_writef_short(wav, block.data(), n) != n) Fail("cannot write " + options.wav + ": " + sf_strerror(wav));
       left -= n;
     }
   }
   std::fflush(stdout);
-  if (sf_close(wav) != 0) FailAndDiscard("cannot write " + options.wav);
+  if (sf_close(wav) != 0) Fail("cannot write " + options.wav);
 
   if (bmp_file) {
     // The last block's picture; black when no block was played.
@@ -349,10 +185,10 @@ int main(int argc, char** argv) {
     SDL_Surface* picture = SDL_CreateRGBSurfaceFrom(last->pixels, last->width, last->height, 32, last->pitch, 0xff0000,
                                                     0x00ff00, 0x0000ff, 0);
     bmp_file->Close();  // SDL writes the picture by name
-    if (!picture || SDL_SaveBMP(picture, bmp_file->temp().c_str()) != 0) FailAndDiscard("cannot write " + options.bmp);
+    if (!picture || SDL_SaveBMP(picture, bmp_file->temp().c_str()) != 0) Fail("cannot write " + options.bmp);
     SDL_FreeSurface(picture);
-    bmp_file->Commit();
+    if (const base::Status put = bmp_file->Commit(); !put) Fail(put.message());
   }
-  wav_file.Commit();
+  if (const base::Status put = wav_file.Commit(); !put) Fail(put.message());
   return 0;
 }

@@ -12,6 +12,7 @@
 #include <initializer_list>
 #include <vector>
 
+#include "events/ending_signal.h"
 #include "events/wake_pipe.h"
 
 namespace console {
@@ -45,19 +46,13 @@ void SetKeyMode() {
 // Ends the process by `sig`, so that its status tells the signal, the
 // terminal put back first. SIGQUIT's own action would also write a core
 // file: a user's way out is not a crash.
-[[noreturn]] void EndBySignal(int sig) {
+[[noreturn]] void RestoreAndEnd(int sig) {
   RestoreTerminal();
   if (sig == SIGQUIT) {
     const rlimit none{0, 0};
     setrlimit(RLIMIT_CORE, &none);
   }
-  signal(sig, SIG_DFL);
-  sigset_t only;
-  sigemptyset(&only);
-  sigaddset(&only, sig);
-  sigprocmask(SIG_UNBLOCK, &only, nullptr);  // blocked while its handler runs
-  raise(sig);
-  _exit(128 + sig);
+  events::EndBySignal(sig);
 }
 
 void OnEndingSignal(int sig) {
@@ -68,7 +63,7 @@ void OnEndingSignal(int sig) {
     errno = saved_errno;
     return;
   }
-  EndBySignal(sig);
+  RestoreAndEnd(sig);
 }
 
 void OnStop(int) {
@@ -116,7 +111,7 @@ bool Readable(int timeout_ms) {
 [[noreturn]] void EndForPendingSignal() {
   const int sig = g_pending;
   if (g_shutdown) g_shutdown();
-  EndBySignal(sig);  // the signal's own status, as without the deferral
+  RestoreAndEnd(sig);  // the signal's own status, as without the deferral
 }
 
 // Waits until a key, a wake-up descriptor or a deferred signal is there;
@@ -205,10 +200,7 @@ void InstallSignalHandlers() {
   sigaction(SIGCONT, &cont, nullptr);
 }
 
-bool Terminal::KeyWaiting() {
-  Start();
-  return Readable(0);
-}
+void Terminal::SetUp() { Start(); }
 
 int Terminal::ReadKey() {
   Start();

@@ -24,8 +24,6 @@ inline constexpr int Wake = -1000;  // not a key: the wake-up descriptor became 
 class Keyboard {
  public:
   virtual ~Keyboard() = default;
-  // True when a key press is waiting.
-  virtual bool KeyWaiting() = 0;
   // Waits for one key press; the 8-bit character taken as signed.
   virtual int ReadKey() = 0;
 };
@@ -33,7 +31,8 @@ class Keyboard {
 // Standard input. Sets the terminal up on first use.
 class Terminal : public Keyboard {
  public:
-  bool KeyWaiting() override;
+  // Sets the terminal up now rather than at the first ReadKey.
+  void SetUp();
   // Also returns Wake, without reading a key, when a descriptor given to
   // WakeOn is readable; the caller reads that descriptor.
   int ReadKey() override;

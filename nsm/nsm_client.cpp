@@ -21,30 +21,25 @@ NsmClient::~NsmClient() {
   if (manager_) lo_address_free(manager_);
 }
 
-bool NsmClient::Announce(const std::string& url, const std::string& executable, std::string& error) {
+base::Status NsmClient::Announce(const std::string& url, const std::string& executable) {
   manager_ = lo_address_new_from_url(url.c_str());
-  if (!manager_) {
-    error = "NSM_URL '" + url + "' is not an OSC address";
-    return false;
-  }
+  if (!manager_) return base::Status::Failure("NSM_URL '" + url + "' is not an OSC address");
   thread_ = lo_server_thread_new_with_proto(nullptr, lo_address_get_protocol(manager_), nullptr);
-  if (!thread_) {
-    error = "no OSC port could be opened";
-    return false;
-  }
+  if (!thread_) return base::Status::Failure("no OSC port could be opened");
   lo_server_thread_add_method(thread_, "/nsm/client/open", "sss", OnOpen, this);
   lo_server_thread_add_method(thread_, "/nsm/client/save", "", OnSave, this);
   lo_server_thread_start(thread_);
   if (lo_send_from(manager_, lo_server_thread_get_server(thread_), LO_TT_IMMEDIATE, "/nsm/server/announce", "sssiii",
-                   Application, Capabilities, executable.c_str(), ApiMajor, ApiMinor, static_cast<int>(getpid())) < 0) {
-    error = "the session manager at " + url + " cannot be reached";
-    return false;
-  }
-  return true;
+                   Application, Capabilities, executable.c_str(), ApiMajor, ApiMinor, static_cast<int>(getpid())) < 0)
+    return base::Status::Failure("the session manager at " + url + " cannot be reached");
+  return base::Status::Ok();
 }
 
+// liblo packs a message's strings at 4-byte steps, not at lo_arg's own
+// alignment: each is read through a plain character pointer.
 int NsmClient::OnOpen(const char*, const char*, lo_arg** argv, int, lo_message, void* self) {
-  static_cast<NsmClient*>(self)->Push(Request{Request::Open, &argv[0]->s, &argv[2]->s});
+  const auto text = [argv](int i) { return reinterpret_cast<const char*>(argv[i]); };
+  static_cast<NsmClient*>(self)->Push(Request{Request::Open, text(0), text(2)});
   return 0;
 }
 

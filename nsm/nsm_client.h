@@ -18,6 +18,7 @@
 #include <mutex>
 #include <string>
 
+#include "base/status.h"
 #include "events/wake_pipe.h"
 
 namespace nsm {
@@ -35,8 +36,8 @@ class NsmClient {
   NsmClient(const NsmClient&) = delete;
   NsmClient& operator=(const NsmClient&) = delete;
 
-  // Announces to the manager at `url` (NSM_URL); false with the reason.
-  bool Announce(const std::string& url, const std::string& executable, std::string& error);
+  // Announces to the manager at `url` (NSM_URL); a failure says why.
+  base::Status Announce(const std::string& url, const std::string& executable);
 
   // Readable while a request waits.
   int WakeFd() const { return wake_.Fd(); }

@@ -5,14 +5,16 @@
 
 #include <string>
 
+#include "base/status.h"
+
 namespace patch {
 
 // The folder; "" when neither XDG_DATA_HOME nor HOME is set.
 std::string PatchFolder();
 
 // Makes the folder (and those above it) if need be, and returns the first
-// numbered name in it that is free; "" with the reason in `error` when the
-// folder cannot be made.
-std::string NewPatchPath(std::string& error);
+// numbered name in it that is free; a failure when the folder cannot be
+// made or has no free name.
+base::Result<std::string> NewPatchPath();
 
 }  // namespace patch

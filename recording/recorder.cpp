@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <chrono>
-#include <cstring>
 #include <utility>
 
 #include "synth/units.h"
@@ -21,9 +20,8 @@ Recorder::~Recorder() { Finish(); }
 
 bool Recorder::Start(const std::string& path) {
   path_ = path;
-  int error = 0;
-  if (!file_.Create(path, synth::SampleRate, error)) {
-    Fail(error);
+  if (const base::Status created = file_.Create(path, synth::SampleRate); !created) {
+    Fail(created);
     return false;
   }
   stop_ = false;
@@ -37,8 +35,7 @@ void Recorder::WriteLoop() {
   while (!stop_.load(std::memory_order_acquire)) {
     Drain(false);
     if (file_.IsOpen() && std::chrono::steady_clock::now() - synced >= SyncPeriod) {
-      int error = 0;
-      if (!file_.Sync(error)) Fail(error);
+      if (const base::Status synced_now = file_.Sync(); !synced_now) Fail(synced_now);
       synced = std::chrono::steady_clock::now();
     }
     std::this_thread::sleep_for(WriterPeriod);
@@ -49,15 +46,14 @@ void Recorder::Drain(bool last) {
   const auto frames = [this](const std::int16_t* f, std::size_t n) { WriteFrames(f, n); };
   const auto silence = [this](std::uint64_t n) { WriteSilence(n); };
   const std::uint64_t handed = last ? ring_.DrainLast(frames, silence) : ring_.Drain(frames, silence);
-  int error = 0;
-  if (handed > 0 && file_.IsOpen() && !file_.UpdateHeader(error)) Fail(error);
+  if (handed > 0 && file_.IsOpen())
+    if (const base::Status updated = file_.UpdateHeader(); !updated) Fail(updated);
   written_.store(file_.FramesWritten(), std::memory_order_release);
 }
 
 void Recorder::WriteFrames(const std::int16_t* frames, std::size_t count) {
   if (!file_.IsOpen()) return;  // failed: what comes after is let go
-  int error = 0;
-  if (!file_.Append(frames, count, error)) Fail(error);
+  if (const base::Status appended = file_.Append(frames, count); !appended) Fail(appended);
 }
 
 void Recorder::WriteSilence(std::uint64_t count) {
@@ -75,12 +71,12 @@ void Recorder::WriteSilence(std::uint64_t count) {
   }
 }
 
-void Recorder::Fail(int error) {
-  if (file_.IsOpen()) file_.Close();  // the header tells what did reach the file
+void Recorder::Fail(const base::Status& failure) {
+  static_cast<void>(file_.Close());  // the header tells what did reach the file; the first failure is said
   if (failed_.exchange(true, std::memory_order_acq_rel)) return;
   const double kept = static_cast<double>(file_.FramesWritten()) / synth::SampleRate;
   std::fprintf(errors_, "%s: recording to %s failed: %s (%.2f s kept; the sound plays on)\n", program_.c_str(),
-               path_.c_str(), std::strerror(error), kept);
+               path_.c_str(), failure.message().c_str(), kept);
   std::fflush(errors_);
 }
 
@@ -90,8 +86,7 @@ bool Recorder::Finish() {
   stop_.store(true, std::memory_order_release);
   if (writer_.joinable()) writer_.join();
   Drain(true);
-  int error = 0;
-  if (file_.IsOpen() && !file_.Close(error)) Fail(error);
+  if (const base::Status closed = file_.Close(); !closed) Fail(closed);
   return !Failed();
 }
 

@@ -61,7 +61,7 @@ class Recorder {
   void Drain(bool last);
   void WriteFrames(const std::int16_t* frames, std::size_t count);
   void WriteSilence(std::uint64_t count);
-  void Fail(int error);
+  void Fail(const base::Status& failure);
 
   std::FILE* notice_;
   std::FILE* errors_;

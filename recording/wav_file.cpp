@@ -7,6 +7,9 @@
 #include <cerrno>
 #include <cstring>
 
+#include "files/paths.h"
+#include "files/write_all.h"
+
 namespace recording {
 
 namespace {
@@ -18,22 +21,6 @@ void Put(WavFile::Header& h, std::size_t at, const char (&tag)[5]) { std::memcpy
 
 void PutLE(WavFile::Header& h, std::size_t at, std::uint64_t value, int bytes) {
   for (int i = 0; i < bytes; ++i) h[at + i] = static_cast<unsigned char>(value >> (8 * i));
-}
-
-// Writes all of `bytes` at `offset`, through short writes; false with errno.
-bool WriteAllAt(int fd, const void* bytes, std::size_t count, std::uint64_t offset, std::size_t& done) {
-  done = 0;
-  while (done < count) {
-    const ssize_t n =
-        pwrite(fd, static_cast<const char*>(bytes) + done, count - done, static_cast<off_t>(offset + done));
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) {
-      if (n == 0) errno = EIO;
-      return false;
-    }
-    done += static_cast<std::size_t>(n);
-  }
-  return true;
 }
 
 }  // namespace
@@ -67,104 +54,65 @@ WavFile::Header WavFile::HeaderFor(std::uint64_t data_bytes, int rate) {
   return h;
 }
 
-bool WavFile::CanCreate(const std::string& path, std::string& why) {
+base::Status WavFile::CanCreate(const std::string& path) {
   struct stat st;
-  if (path.empty()) {
-    why = std::strerror(ENOENT);
-    return false;
-  }
+  if (path.empty()) return base::ErrnoFailure(ENOENT);
   if (stat(path.c_str(), &st) == 0) {
-    if (S_ISDIR(st.st_mode)) {
-      why = std::strerror(EISDIR);
-      return false;
-    }
-    if (S_ISFIFO(st.st_mode) || S_ISSOCK(st.st_mode)) {
-      why = "not a file that can be rewritten in place (a FIFO or socket)";
-      return false;
-    }
+    if (S_ISDIR(st.st_mode)) return base::ErrnoFailure(EISDIR);
+    if (S_ISFIFO(st.st_mode) || S_ISSOCK(st.st_mode))
+      return base::Status::Failure("not a file that can be rewritten in place (a FIFO or socket)");
     // Opened for writing without O_TRUNC and closed again: the take it may
     // hold stays as it is until the stream starts.
     const int fd = open(path.c_str(), O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-    if (fd < 0) {
-      why = std::strerror(errno);
-      return false;
-    }
+    if (fd < 0) return base::ErrnoFailure(errno);
     close(fd);
-    return true;
+    return base::Status::Ok();
   }
-  if (errno != ENOENT) {
-    why = std::strerror(errno);
-    return false;
-  }
-  const auto slash = path.rfind('/');
-  const std::string dir = slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
-  if (stat(dir.c_str(), &st) != 0) {
-    why = std::strerror(errno);
-    return false;
-  }
-  if (!S_ISDIR(st.st_mode)) {
-    why = std::strerror(ENOTDIR);
-    return false;
-  }
-  if (access(dir.c_str(), W_OK | X_OK) != 0) {
-    why = std::strerror(errno);
-    return false;
-  }
-  return true;
+  if (errno != ENOENT) return base::ErrnoFailure(errno);
+  const std::string dir = files::DirectoryOf(path);
+  if (stat(dir.c_str(), &st) != 0) return base::ErrnoFailure(errno);
+  if (!S_ISDIR(st.st_mode)) return base::ErrnoFailure(ENOTDIR);
+  if (access(dir.c_str(), W_OK | X_OK) != 0) return base::ErrnoFailure(errno);
+  return base::Status::Ok();
 }
 
-bool WavFile::Create(const std::string& path, int rate, int& error) {
-  Close();
+base::Status WavFile::Create(const std::string& path, int rate) {
+  static_cast<void>(Close());  // a take left open ends here, as it is
   fd_ = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOCTTY | O_CLOEXEC, 0666);
-  if (fd_ < 0) {
-    error = errno;
-    return false;
-  }
+  if (fd_ < 0) return base::ErrnoFailure(errno);
   rate_ = rate;
   data_bytes_ = 0;
-  return UpdateHeader(error);
+  return UpdateHeader();
 }
 
-bool WavFile::Append(const std::int16_t* frames, std::size_t count, int& error) {
-  if (fd_ < 0) {
-    error = EBADF;
-    return false;
-  }
+base::Status WavFile::Append(const std::int16_t* frames, std::size_t count) {
+  if (fd_ < 0) return base::ErrnoFailure(EBADF);
   std::size_t done = 0;
-  const bool ok = WriteAllAt(fd_, frames, count * FrameBytes, HeaderBytes + data_bytes_, done);
+  base::Status status =
+      files::WriteAll(fd_, frames, count * FrameBytes, &done, static_cast<long long>(HeaderBytes + data_bytes_));
   data_bytes_ += done;
-  if (!ok) error = errno;
-  return ok;
+  return status;
 }
 
-bool WavFile::UpdateHeader(int& error) {
-  if (fd_ < 0) {
-    error = EBADF;
-    return false;
-  }
+base::Status WavFile::UpdateHeader() {
+  if (fd_ < 0) return base::ErrnoFailure(EBADF);
   const Header h = HeaderFor(data_bytes_, rate_);
-  std::size_t done = 0;
-  if (WriteAllAt(fd_, h.data(), h.size(), 0, done)) return true;
-  error = errno;
-  return false;
+  return files::WriteAll(fd_, h.data(), h.size(), nullptr, 0);
 }
 
-bool WavFile::Sync(int& error) {
-  if (fd_ < 0 || fdatasync(fd_) == 0) return true;
-  if (errno == EINVAL || errno == EROFS) return true;  // a device or file that cannot be synced: nothing to wait for
-  error = errno;
-  return false;
+base::Status WavFile::Sync() {
+  if (fd_ < 0 || fdatasync(fd_) == 0) return base::Status::Ok();
+  // A device or file that cannot be synced: nothing to wait for.
+  if (errno == EINVAL || errno == EROFS) return base::Status::Ok();
+  return base::ErrnoFailure(errno);
 }
 
-bool WavFile::Close(int& error) {
-  if (fd_ < 0) return true;
-  bool ok = UpdateHeader(error);
-  if (close(fd_) != 0 && ok) {
-    error = errno;
-    ok = false;
-  }
+base::Status WavFile::Close() {
+  if (fd_ < 0) return base::Status::Ok();
+  base::Status status = UpdateHeader();
+  if (close(fd_) != 0 && status) status = base::ErrnoFailure(errno);
   fd_ = -1;
-  return ok;
+  return status;
 }
 
 }  // namespace recording

@@ -15,6 +15,8 @@
 #include <cstdint>
 #include <string>
 
+#include "base/status.h"
+
 namespace recording {
 
 class WavFile {
@@ -27,30 +29,26 @@ class WavFile {
   static Header HeaderFor(std::uint64_t data_bytes, int rate);
 
   // Whether `path` could be recorded to, found without creating, truncating
-  // or otherwise changing anything; false with the reason (strerror's words).
-  static bool CanCreate(const std::string& path, std::string& why);
+  // or otherwise changing anything; a failure says why (strerror's words).
+  static base::Status CanCreate(const std::string& path);
 
   WavFile() = default;
-  ~WavFile() { Close(); }
+  ~WavFile() { static_cast<void>(Close()); }  // a failure there has no one to tell
   WavFile(const WavFile&) = delete;
   WavFile& operator=(const WavFile&) = delete;
 
   // Creates (or truncates) the file and writes the header of an empty take.
-  // Each failing call returns false with errno's code in `error`.
-  bool Create(const std::string& path, int rate, int& error);
+  // Each failure says errno's words.
+  base::Status Create(const std::string& path, int rate);
   bool IsOpen() const { return fd_ >= 0; }
   // Appends interleaved stereo frames.
-  bool Append(const std::int16_t* frames, std::size_t count, int& error);
+  base::Status Append(const std::int16_t* frames, std::size_t count);
   // Makes the header tell the sound written so far.
-  bool UpdateHeader(int& error);
+  base::Status UpdateHeader();
   // Asks the kernel to put what was written on the disk (a power loss).
-  bool Sync(int& error);
-  // Updates the header and closes the file.
-  bool Close(int& error);
-  void Close() {
-    int ignored;
-    Close(ignored);
-  }
+  base::Status Sync();
+  // Updates the header and closes the file; Ok when none is open.
+  base::Status Close();
 
   std::uint64_t FramesWritten() const { return data_bytes_ / 4; }
 

@@ -8,11 +8,14 @@ ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 # from jackd2 to jack-example-tools. Installed without recommends: nothing
 # recommended is used, and on 13 the recommends pull in a desktop's worth.
 BUILD_PACKAGES=(g++ cmake make pkg-config libsdl1.2-dev libx11-dev portaudio19-dev libasound2-dev
-  libjack-jackd2-dev libsndfile1-dev librtmidi-dev liblo-dev lv2-dev libgtest-dev libbenchmark-dev)
+  libjack-jackd2-dev libsndfile1-dev librtmidi-dev liblo-dev lv2-dev)
+# The unit tests' framework, and the benchmarks' (-DSYNTHSCOPE_BENCH=ON), which
+# the programs alone (run.sh) never build.
+TEST_PACKAGES=(libgtest-dev libbenchmark-dev)
 # The end-to-end tests: a JACK server with its dummy backend, a virtual X
 # display, a window dump and an X client of the tests' own (python3-xlib),
 # Debian's Python for the test scripts, and stty.
-TEST_PACKAGES=(jackd2 xvfb x11-apps x11-utils xdotool python3 python3-xlib procps coreutils)
+TEST_PACKAGES+=(jackd2 xvfb x11-apps x11-utils xdotool python3 python3-xlib procps coreutils)
 # The plugin's hosts: an offline one of the tests' own over lilv, jalv on
 # JACK, and lv2_validate (which runs sord_validate from sordi).
 TEST_PACKAGES+=(liblilv-dev lilv-utils jalv sordi lv2-dev)

@@ -5,8 +5,8 @@
 #include "console/keyboard.h"
 
 int main() {
-  console::Keyboard& keys = console::TheTerminal();
-  keys.KeyWaiting();  // sets the terminal up
+  console::Terminal& keys = console::TheTerminal();
+  keys.SetUp();  // before "ready", so that no key typed after it is echoed
   std::printf("ready\n");
   std::fflush(stdout);
   for (int key = keys.ReadKey(); key != console::Escape; key = keys.ReadKey()) {

@@ -27,7 +27,10 @@ class Config : public ::testing::Test {
   }
   bool Read(const std::string& text, std::vector<std::string>& args, std::string& error) {
     std::ofstream(path_) << text;
-    return app::ReadConfig(path_, args, error);
+    const base::Result<std::vector<std::string>> read = app::ReadConfig(path_);
+    if (read) args = read.value();
+    error = read.message();
+    return static_cast<bool>(read);
   }
   std::string path_;
 };
@@ -48,10 +51,9 @@ TEST_F(Config, DefaultsAndTheCommandLineWins) {
 }
 
 TEST_F(Config, NoFileIsNoDefaults) {
-  std::vector<std::string> args;
-  std::string error;
-  EXPECT_TRUE(app::ReadConfig(path_ + ".none", args, error));
-  EXPECT_TRUE(args.empty());
+  const base::Result<std::vector<std::string>> read = app::ReadConfig(path_ + ".none");
+  ASSERT_TRUE(read) << read.message();
+  EXPECT_TRUE(read.value().empty());
 }
 
 TEST_F(Config, MistakesNameTheFileAndLine) {

@@ -203,9 +203,9 @@ TEST_F(Recording, TheCheckBeforeStartingChangesNothing) {
       {Path("fifo.wav"), false, "not a file that can be rewritten in place (a FIFO or socket)"},
   };
   for (const Case& c : cases) {
-    std::string why;
-    EXPECT_EQ(recording::WavFile::CanCreate(c.path, why), c.ok) << c.path;
-    EXPECT_EQ(why, c.why) << c.path;
+    const base::Status can = recording::WavFile::CanCreate(c.path);
+    EXPECT_EQ(static_cast<bool>(can), c.ok) << c.path;
+    EXPECT_EQ(can.message(), c.why) << c.path;
   }
   EXPECT_FALSE(fs::exists(dir_ / "new.wav"));
   std::ifstream in(Path("old.wav"));

@@ -23,7 +23,6 @@ const std::string OutputMenu = S + "Output Type\n" + S +
 class ScriptedKeys : public console::Keyboard {
  public:
   explicit ScriptedKeys(std::string keys) : keys_(keys.begin(), keys.end()) {}
-  bool KeyWaiting() override { return !keys_.empty(); }
   int ReadKey() override {
     if (keys_.empty()) {
       ADD_FAILURE() << "the menu read more keys than the script has";

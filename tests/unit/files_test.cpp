@@ -1,0 +1,308 @@
+// Files written whole: paths, folders, writing until done, the atomic
+// replacement and the file put in place only when complete.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "files/atomic_write.h"
+#include "files/paths.h"
+#include "files/pending_file.h"
+#include "files/user_files.h"
+#include "files/write_all.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string Contents(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+// A folder of the test's own, removed with everything in it.
+class Files : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    char dir[] = "/tmp/files_test.XXXXXX";
+    ASSERT_NE(mkdtemp(dir), nullptr);
+    dir_ = dir;
+  }
+  void TearDown() override { fs::remove_all(dir_); }
+  std::string Path(const std::string& name) const { return dir_ + "/" + name; }
+  // The names in the folder, for what a failure left behind.
+  std::vector<std::string> Names() const {
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(dir_)) names.push_back(entry.path().filename());
+    std::sort(names.begin(), names.end());
+    return names;
+  }
+  std::string dir_;
+};
+
+// A file size limit for the process while it lives: writes past it fail
+// with EFBIG (SIGXFSZ ignored), after a short write up to it.
+class SizeLimit {
+ public:
+  explicit SizeLimit(rlim_t bytes) {
+    getrlimit(RLIMIT_FSIZE, &before_);
+    old_handler_ = signal(SIGXFSZ, SIG_IGN);
+    const rlimit limit{bytes, before_.rlim_max};
+    setrlimit(RLIMIT_FSIZE, &limit);
+  }
+  ~SizeLimit() {
+    setrlimit(RLIMIT_FSIZE, &before_);
+    signal(SIGXFSZ, old_handler_);
+  }
+
+ private:
+  rlimit before_{};
+  sighandler_t old_handler_;
+};
+
+TEST(DirectoryOf, IsTheFolderAsAPathThatOpensIt) {
+  struct Case {
+    const char *path, *folder;
+  };
+  const Case cases[] = {
+      {"take.wav", "."},   {"/take.wav", "/"}, {"out/take.wav", "out"}, {"/a/b/take.wav", "/a/b"},
+      {"./take.wav", "."}, {"out/", "out"},    {"../take.wav", ".."},
+  };
+  for (const Case& c : cases) EXPECT_EQ(files::DirectoryOf(c.path), c.folder) << c.path;
+}
+
+TEST(XdgPath, TheVariableThenHomeThenNothing) {
+  struct Case {
+    const char *variable, *home, *path;
+  };
+  const Case cases[] = {
+      {"/x", "/h", "/x/synthscope/config"},
+      {"", "/h", "/h/.config/synthscope/config"},
+      {nullptr, "/h", "/h/.config/synthscope/config"},
+      {nullptr, "", ""},
+      {nullptr, nullptr, ""},
+  };
+  const auto set = [](const char* name, const char* value) {
+    if (value)
+      setenv(name, value, 1);
+    else
+      unsetenv(name);
+  };
+  for (const Case& c : cases) {
+    set("XDG_CONFIG_HOME", c.variable);
+    set("HOME", c.home);
+    EXPECT_EQ(files::XdgPath("XDG_CONFIG_HOME", ".config", "synthscope/config"), c.path);
+  }
+}
+
+TEST_F(Files, ResolveFollowsLinksToWhereTheFileGoes) {
+  ASSERT_EQ(mkdir(Path("real").c_str(), 0777), 0);
+  ASSERT_EQ(symlink("real/take.wav", Path("dangling").c_str()), 0);  // relative to the link's folder
+  ASSERT_EQ(symlink(Path("dangling").c_str(), Path("chain").c_str()), 0);
+  ASSERT_EQ(symlink("loop", Path("loop").c_str()), 0);
+  struct Case {
+    std::string path, resolved;
+  };
+  const Case cases[] = {
+      {Path("plain.wav"), Path("plain.wav")},
+      {Path("dangling"), Path("real/take.wav")},
+      {Path("chain"), Path("real/take.wav")},
+  };
+  for (const Case& c : cases) {
+    const base::Result<std::string> resolved = files::Resolve(c.path);
+    ASSERT_TRUE(resolved) << c.path;
+    EXPECT_EQ(resolved.value(), c.resolved);
+  }
+  EXPECT_EQ(files::Resolve(Path("loop")).message(), std::strerror(ELOOP));
+}
+
+TEST_F(Files, MakeFoldersMakesEveryMissingFolder) {
+  ASSERT_TRUE(files::MakeFolders(Path("a/b/c")));
+  EXPECT_TRUE(fs::is_directory(Path("a/b/c")));
+  EXPECT_TRUE(files::MakeFolders(Path("a/b")));  // there already
+  std::ofstream(Path("file")) << "x";
+  EXPECT_EQ(files::MakeFolders(Path("file/sub")).message(), Path("file/sub") + ": Not a directory");
+}
+
+TEST_F(Files, WriteAllGoesOnThroughAShortWriteAndSaysWhyItStopped) {
+  const int fd = open(Path("limited").c_str(), O_WRONLY | O_CREAT, 0666);
+  ASSERT_GE(fd, 0);
+  const std::string text(4096, 'w');
+  std::size_t done = 0;
+  base::Status written = base::Status::Ok();
+  {
+    const SizeLimit limit(1000);  // the first write is cut short at 1000 bytes, the next fails
+    written = files::WriteAll(fd, text.data(), text.size(), &done);
+  }
+  close(fd);
+  EXPECT_EQ(written.message(), std::strerror(EFBIG));
+  EXPECT_EQ(done, 1000u);
+  EXPECT_EQ(Contents(Path("limited")), text.substr(0, 1000));
+}
+
+TEST_F(Files, WriteAllAtAnOffsetLeavesTheDescriptorWhereItWas) {
+  const int fd = open(Path("file").c_str(), O_RDWR | O_CREAT, 0666);
+  ASSERT_GE(fd, 0);
+  ASSERT_TRUE(files::WriteAll(fd, "0123456789", 10));
+  ASSERT_TRUE(files::WriteAll(fd, "ab", 2, nullptr, 3));
+  EXPECT_EQ(lseek(fd, 0, SEEK_CUR), 10);
+  ASSERT_TRUE(files::WriteAll(fd, "!", 1));
+  close(fd);
+  EXPECT_EQ(Contents(Path("file")), "012ab56789!");
+}
+
+void Interrupt(int) {}
+
+// A slow reader and signals that interrupt the writer: however the writes
+// are cut up, every byte arrives once, in order.
+TEST(WriteAll, EveryByteArrivesThroughInterruptedWrites) {
+  int fds[2];
+  ASSERT_EQ(pipe(fds), 0);
+  struct sigaction interrupt {};
+  interrupt.sa_handler = Interrupt;  // no SA_RESTART
+  struct sigaction before {};
+  sigaction(SIGUSR1, &interrupt, &before);
+  std::string text(1 << 20, '\0');
+  for (std::size_t i = 0; i < text.size(); ++i) text[i] = static_cast<char>(i * 7 % 251);
+  std::string received;
+  std::atomic<bool> finished{false};
+  const pthread_t writer = pthread_self();
+  std::thread reader([&] {
+    char buffer[4096];
+    for (ssize_t n; (n = read(fds[0], buffer, sizeof buffer)) != 0;) {
+      if (n > 0) received.append(buffer, static_cast<std::size_t>(n));
+      if (!finished) pthread_kill(writer, SIGUSR1);
+    }
+  });
+  const base::Status written = files::WriteAll(fds[1], text.data(), text.size());
+  finished = true;
+  close(fds[1]);
+  reader.join();
+  close(fds[0]);
+  sigaction(SIGUSR1, &before, nullptr);
+  EXPECT_TRUE(written) << written.message();
+  EXPECT_TRUE(received == text) << received.size() << " bytes of " << text.size();
+}
+
+TEST_F(Files, MakeTemporaryGivesTheUsualMode) {
+  const mode_t mask = umask(027);
+  std::string temp = Path("file.XXXXXX");
+  const int fd = files::MakeTemporary(temp);
+  umask(mask);
+  ASSERT_GE(fd, 0);
+  close(fd);
+  struct stat st;
+  ASSERT_EQ(stat(temp.c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0640u);
+  EXPECT_NE(temp, Path("file.XXXXXX"));
+}
+
+TEST_F(Files, AnAtomicWriteReplacesTheFile) {
+  std::ofstream(Path("config")) << "old";
+  ASSERT_TRUE(files::WriteAtomically(Path("config"), "new\n"));
+  EXPECT_EQ(Contents(Path("config")), "new\n");
+  EXPECT_EQ(Names(), std::vector<std::string>{"config"});
+}
+
+TEST_F(Files, AFailedAtomicWriteKeepsTheOldFileAndLeavesNothing) {
+  std::ofstream(Path("config")) << "old";
+  base::Status written = base::Status::Ok();
+  {
+    const SizeLimit limit(1000);
+    written = files::WriteAtomically(Path("config"), std::string(4096, 'n'));
+  }
+  EXPECT_EQ(written.message(), std::strerror(EFBIG));
+  EXPECT_EQ(Contents(Path("config")), "old");
+  EXPECT_EQ(Names(), std::vector<std::string>{"config"});
+  EXPECT_EQ(files::WriteAtomically(Path("gone/config"), "x").message(), std::strerror(ENOENT));
+}
+
+TEST_F(Files, APendingFileIsPutInPlaceOnlyWhenCommitted) {
+  std::ofstream(Path("take.wav")) << "old";
+  files::PendingFile pending(Path("take.wav"));
+  ASSERT_TRUE(pending.Open());
+  ASSERT_TRUE(files::WriteAll(pending.fd(), "new", 3));
+  EXPECT_EQ(Contents(Path("take.wav")), "old");
+  EXPECT_EQ(Names().size(), 2u);  // the temporary file beside it
+  ASSERT_TRUE(pending.Commit());
+  EXPECT_EQ(Contents(Path("take.wav")), "new");
+  EXPECT_EQ(Names(), std::vector<std::string>{"take.wav"});
+}
+
+TEST_F(Files, ADiscardedPendingFileLeavesTheOldOne) {
+  std::ofstream(Path("take.wav")) << "old";
+  {
+    files::PendingFile pending(Path("take.wav"));
+    ASSERT_TRUE(pending.Open());
+    ASSERT_TRUE(files::WriteAll(pending.fd(), "new", 3));
+  }  // never committed
+  EXPECT_EQ(Contents(Path("take.wav")), "old");
+  EXPECT_EQ(Names(), std::vector<std::string>{"take.wav"});
+}
+
+TEST_F(Files, APendingFileWritesALinksTargetAndThroughHardLinks) {
+  std::ofstream(Path("target.wav")) << "old";
+  ASSERT_EQ(symlink("target.wav", Path("link.wav").c_str()), 0);
+  std::ofstream(Path("shared.wav")) << "old";
+  ASSERT_EQ(link(Path("shared.wav").c_str(), Path("other-name.wav").c_str()), 0);
+  for (const char* name : {"link.wav", "shared.wav"}) {
+    files::PendingFile pending(Path(name));
+    ASSERT_TRUE(pending.Open()) << name;
+    ASSERT_TRUE(files::WriteAll(pending.fd(), "new", 3));
+    ASSERT_TRUE(pending.Commit()) << name;
+  }
+  EXPECT_TRUE(fs::is_symlink(Path("link.wav")));
+  EXPECT_EQ(Contents(Path("target.wav")), "new");
+  EXPECT_EQ(Contents(Path("other-name.wav")), "new");
+  EXPECT_EQ(Names(), (std::vector<std::string>{"link.wav", "other-name.wav", "shared.wav", "target.wav"}));
+}
+
+TEST_F(Files, APendingFileSaysWhyItCannotBeWritten) {
+  ASSERT_EQ(mkdir(Path("folder").c_str(), 0777), 0);
+  ASSERT_EQ(symlink("loop", Path("loop").c_str()), 0);
+  struct Case {
+    std::string path, message;
+  };
+  const Case cases[] = {
+      {Path("folder"), "cannot write " + Path("folder") + ": Is a directory"},
+      {Path("loop"), "cannot write " + Path("loop") + ": Too many levels of symbolic links"},
+      {Path("gone/take.wav"), "cannot write " + Path("gone/take.wav") + ": No such file or directory"},
+  };
+  for (const Case& c : cases) {
+    files::PendingFile pending(c.path);
+    EXPECT_EQ(pending.Open().message(), c.message);
+  }
+  EXPECT_EQ(Names(), (std::vector<std::string>{"folder", "loop"}));
+}
+
+TEST_F(Files, AnEndingSignalRemovesTheTemporaryFiles) {
+  const pid_t child = fork();
+  if (child == 0) {
+    files::PendingFile::RemoveOnEndingSignals();
+    files::PendingFile wav(Path("take.wav")), bmp(Path("take.bmp"));
+    if (!wav.Open() || !bmp.Open()) _exit(1);
+    raise(SIGTERM);
+    _exit(0);
+  }
+  int status = 0;
+  waitpid(child, &status, 0);
+  ASSERT_TRUE(WIFSIGNALED(status));
+  EXPECT_EQ(WTERMSIG(status), SIGTERM);
+  EXPECT_EQ(Names(), std::vector<std::string>{});
+}
+
+}  // namespace
