@@ -187,29 +187,28 @@ void RememberLabels(bool shown) {
 // Saves the settings to `path`, or to a new numbered file in the patch
 // folder when none was named, and says where in one line; a failure is one
 // line on standard error, and the sound plays on. True when saved.
-bool SaveSound(const synth::SynthState& s, const std::string& path) {
+bool SaveSound(const synth::Settings& s, const synth::WaveCounters& counters, const std::string& path) {
   const base::Result<std::string> to = path.empty() ? patch::NewPatchPath() : base::Result<std::string>(path);
-  std::string error = to.message();
-  const bool done = to && patch::Save(to.value(), s, error);
+  const base::Status done = to ? patch::Save(to.value(), s, counters) : to.status();
   if (done) {
     std::printf("Saved the sound to %s\n", to.value().c_str());
   } else {
     std::fprintf(stderr, "synthscope: cannot save the sound to %s: %s\n",
-                 to ? to.value().c_str() : patch::PatchFolder().c_str(), error.c_str());
+                 to ? to.value().c_str() : patch::PatchFolder().c_str(), done.message().c_str());
   }
   std::fflush(stdout);
-  return done;
+  return static_cast<bool>(done);
 }
 
 // Joins the session manager at `url`: announces the program, then waits
 // (10 s at most) to be told where its state lives, which becomes the patch
 // it starts from (when there is one) and saves to. The sound goes to the
 // output the options or the config name, or to JACK, with no menus.
-void JoinSession(const char* url, const char* executable, app::Options& options, synth::SynthState& s) {
+void JoinSession(const char* url, const char* executable, app::Options& options, synth::Settings& s,
+                 synth::WaveCounters& counters) {
   g_session = new nsm::NsmClient;
   if (const base::Status joined = g_session->Announce(url, executable); !joined)
     UsageError("cannot join the session: " + joined.message());
-  std::string error;
   if (!options.output_key) options.output_key = '3';  // JACK, as session managers expect
   if (options.driver.empty()) options.driver = "1";
   pollfd wake{g_session->WakeFd(), POLLIN, 0};
@@ -218,14 +217,14 @@ void JoinSession(const char* url, const char* executable, app::Options& options,
   if (request.path.empty()) UsageError("the session manager at " + std::string(url) + " never said where to open");
   options.patch = request.path + ".patch";
   if (access(options.patch.c_str(), F_OK) != 0) {  // a new session: the start sound, kept at once
-    if (!patch::Save(options.patch, s, error)) {
-      g_session->Reply(request, false, "cannot save " + options.patch + ": " + error);
-      UsageError("cannot save " + options.patch + ": " + error);
+    if (const base::Status saved = patch::Save(options.patch, s, counters); !saved) {
+      g_session->Reply(request, false, "cannot save " + options.patch + ": " + saved.message());
+      UsageError("cannot save " + options.patch + ": " + saved.message());
     }
   }
-  if (!patch::Load(options.patch, s, error)) {
-    g_session->Reply(request, false, error);
-    UsageError(error);
+  if (const base::Status loaded = patch::Load(options.patch, s, counters); !loaded) {
+    g_session->Reply(request, false, loaded.message());
+    UsageError(loaded.message());
   }
   g_session->Reply(request, true, "Opened");
 }
@@ -280,11 +279,14 @@ int main(int argc, char** argv) {
     console::DeferEndingSignals(Shutdown);  // a signal ends it in order too, the file complete
   }
   engine::Instrument& instrument = TheInstrument();
-  synth::SynthState& s = instrument.Voice();
-  if (const char* url = std::getenv("NSM_URL"); url && *url)
-    JoinSession(url, argv[0], options, s);  // the session's patch loaded there
-  else if (!options.patch.empty() && !patch::Load(options.patch, s, error))
-    UsageError(error);
+  synth::Settings& s = instrument.Settings();
+  synth::WaveCounters counters{};  // the keys' own, this thread's
+  if (const char* url = std::getenv("NSM_URL"); url && *url) {
+    JoinSession(url, argv[0], options, s, counters);  // the session's patch loaded there
+  } else if (!options.patch.empty()) {
+    if (const base::Status loaded = patch::Load(options.patch, s, counters); !loaded) UsageError(loaded.message());
+  }
+  instrument.Readout().Reset(s);  // as a voice that has not played yet
   control::Layout layout_name = control::Layout::Azerty;
   control::LayoutNamed(options.keys, layout_name);
   control::KeyLayout layout(layout_name);
@@ -329,7 +331,7 @@ int main(int argc, char** argv) {
   if (FSOUND_Stream_Play(0, g_stream) == -1) StreamFailed(FSOUND_GetError());
   TheWatch().Start(g_stream);
   if (!options.patch.empty()) {  // the sound it starts from
-    control::PrintReadout(s);
+    control::PrintReadout(s, instrument.Readout());
     std::fflush(stdout);
   }
 
@@ -350,17 +352,17 @@ int main(int argc, char** argv) {
     const int mapped = from.Translate(key);
     if (mapped == control::KeyLayout::Pending) return false;
     const control::Command command = control::CommandFor(mapped);
-    if (command == control::Command::Save && SaveSound(s, options.patch)) dirty = false;
+    if (command == control::Command::Save && SaveSound(s, counters, options.patch)) dirty = false;
     if (command == control::Command::Start) {
-      synth::CopySettings(synth::SynthState{}, s);
+      control::Restart(s, counters);
       dirty = true;
     }
     if (command == control::Command::Labels && has_window) {
       window.ShowLabels(!window.LabelsShown());
       RememberLabels(window.LabelsShown());
     }
-    if (control::ApplyKey(s, mapped)) dirty = true;
-    control::PrintReadout(s);
+    if (control::ApplyKey(s, counters, mapped)) dirty = true;
+    control::PrintReadout(s, instrument.Readout());
     std::fflush(stdout);
     if (g_session) g_session->SetDirty(dirty);
     return false;
@@ -382,9 +384,9 @@ int main(int argc, char** argv) {
     if (has_window) window.TakeKeys([&](int k) { quit = quit || press(k, window_layout); });
     for (MidiLink& link : g_midi) {
       link.queue.Drain([&](const midi::MidiMessage& m) {
-        if (!control::ApplyMidi(s, m)) return;
+        if (!control::ApplyMidi(s, counters, m)) return;
         dirty = true;
-        control::PrintReadout(s);
+        control::PrintReadout(s, instrument.Readout());
         std::fflush(stdout);
       });
     }
@@ -392,9 +394,9 @@ int main(int argc, char** argv) {
       nsm::NsmClient::Request request;
       while (g_session->Take(request)) {
         if (request.kind == nsm::NsmClient::Request::Save) {
-          std::string why;
-          const bool done = patch::Save(options.patch, s, why);
-          g_session->Reply(request, done, done ? "Saved" : "cannot save " + options.patch + ": " + why);
+          const base::Status done = patch::Save(options.patch, s, counters);
+          g_session->Reply(request, static_cast<bool>(done),
+                           done ? "Saved" : "cannot save " + options.patch + ": " + done.message());
           if (done) dirty = false;
         } else {
           g_session->Reply(request, false, "synthscope opens its session once, at start");

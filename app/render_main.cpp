@@ -133,8 +133,12 @@ int main(int argc, char** argv) {
   InstallSignalHandlers();
 
   engine::Instrument instrument;  // its scope pass runs right here, not on a thread
-  synth::SynthState& s = instrument.Voice();
-  if (std::string error; !options.patch.empty() && !patch::Load(options.patch, s, error)) Fail(error);
+  synth::Settings& s = instrument.Settings();
+  synth::WaveCounters counters{};
+  if (!options.patch.empty()) {
+    if (const base::Status loaded = patch::Load(options.patch, s, counters); !loaded) Fail(loaded.message());
+  }
+  instrument.Readout().Reset(s);  // as a voice that has not played yet
 
   files::PendingFile wav_file(options.wav);
   if (const base::Status opened = wav_file.Open(); !opened) Fail(opened.message());
@@ -157,12 +161,12 @@ int main(int argc, char** argv) {
   for (const Step& step : options.steps) {
     if (!step.keys.empty() && played) {
       // The read-out shows the effective fields as the last block's pass left them.
-      scope::ApplyLeft(s, scope::DrawScope(instrument.LastInput(), nullptr));
+      scope::ApplyLeft(instrument.Readout(), scope::DrawScope(instrument.LastInput(), nullptr));
       played = false;
     }
     for (char key : step.keys) {
-      control::ApplyKey(s, static_cast<signed char>(key));
-      control::PrintReadout(s);
+      control::ApplyKey(s, counters, static_cast<signed char>(key));
+      control::PrintReadout(s, instrument.Readout());
     }
     for (long long left = step.frames; left > 0;) {
       const long long n = std::min(left, options.block);

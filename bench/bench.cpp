@@ -45,7 +45,7 @@ void FiveSines(benchmark::State& state) {
 }
 BENCHMARK(FiveSines);
 
-void AllModulatorsOn(synth::SynthState& s) {
+void AllModulatorsOn(synth::Settings& s) {
   s.LFO1.Freq = 2.0f;
   s.LFO1.Ampl = 0.5f;
   s.LFO2.Freq = 0.3f;
@@ -59,20 +59,22 @@ void AllModulatorsOn(synth::SynthState& s) {
 // The voice one step at a time: its definition, and the way it was played
 // before it was computed a block at a time.
 void StepVoice(benchmark::State& state) {
-  synth::SynthState s;
+  synth::Settings s;
+  synth::VoiceState v;
   if (state.range(0)) AllModulatorsOn(s);
-  for (auto _ : state) benchmark::DoNotOptimize(synth::StepVoice(s, true));
+  for (auto _ : state) benchmark::DoNotOptimize(synth::StepVoice(s, v));
 }
 BENCHMARK(StepVoice)->ArgName("modulators")->Arg(0)->Arg(1);
 
 // The voice a block at a time; the time shown is per step.
 void VoiceBlock(benchmark::State& state) {
   const int frames = static_cast<int>(state.range(0));
-  synth::SynthState s;
+  synth::Settings s;
+  synth::VoiceState v;
   if (state.range(1)) AllModulatorsOn(s);
   std::vector<float> out(static_cast<std::size_t>(frames));
   for (auto _ : state) {
-    synth::RenderVoice(s, out.data(), frames, true, nullptr, false);
+    synth::RenderVoice(s, v, out.data(), frames);
     benchmark::DoNotOptimize(out.data());
   }
   state.SetItemsProcessed(state.iterations() * frames);
@@ -85,7 +87,7 @@ BENCHMARK(VoiceBlock)->ArgNames({"frames", "modulators"})->ArgsProduct({{64, 128
 void RenderBlock(benchmark::State& state) {
   const int frames = static_cast<int>(state.range(0));
   const bool changing = state.range(2);
-  synth::SynthState s;
+  synth::Settings s;
   if (state.range(1)) AllModulatorsOn(s);
   if (state.range(3)) s.OSC1.Wave = synth::WaveNoise;
   scope::Latest<scope::PassInput> to_pass;
@@ -105,11 +107,11 @@ BENCHMARK(RenderBlock)
 
 // The scope's pass with its picture, on the pass's own thread.
 void ScopePass(benchmark::State& state) {
-  synth::SynthState s;
+  synth::Settings s;
   if (state.range(0)) AllModulatorsOn(s);
   if (state.range(1)) s.OSC1.Wave = synth::WaveNoise;
   scope::PictureBuffer picture;
-  const scope::PassInput in = scope::PassInputOf(s);
+  const scope::PassInput in = scope::PassInputOf(s, synth::VoiceState());
   for (auto _ : state) benchmark::DoNotOptimize(scope::DrawScope(in, &picture.canvas()));
 }
 BENCHMARK(ScopePass)->ArgNames({"modulators", "noise"})->ArgsProduct({{0, 1}, {0, 1}})->Unit(benchmark::kMicrosecond);

@@ -27,10 +27,11 @@ void PluginRun(benchmark::State& state) {
   LV2_URID_Map map{&ids, Map};
   plugin::Instance instance(44100, &map, nullptr);
   std::vector<float> controls(plugin::ControlCount), left(frames), right(frames);
-  const synth::SynthState start;  // the controls start where the voice starts
+  const synth::Settings start;  // the controls start where the voice starts
+  const synth::WaveCounters counters{};
   for (std::uint32_t i = 0; i < plugin::ControlCount; ++i) {
     const settings::Setting& c = plugin::ControlSetting(i);
-    controls[i] = static_cast<float>(synth::GetSetting(start, c));
+    controls[i] = static_cast<float>(synth::GetSetting(start, counters, c));
     if (c.field == settings::Field::Freq && state.range(1)) controls[i] = 0.5f * c.oscillator;
     if (c.field == settings::Field::Wave && c.oscillator == 0 && state.range(2)) controls[i] = synth::WaveNoise;
     instance.Connect(plugin::FirstControl + i, &controls[i]);

@@ -43,49 +43,66 @@ int NoteFor(int key) {
 
 // One key press on a row: a step up or down. Notes wrap; the waveform
 // counters step by one, and stepping OSC1's below 1 gives 5.
-void Step(synth::SynthState& s, const settings::Setting& row, int direction) {
+void Step(synth::Settings& s, synth::WaveCounters& counters, const settings::Setting& row, int direction) {
   switch (row.field) {
     case settings::Field::Note:
       s.Note = AddWrapping(s.Note, direction);
       break;
     case settings::Field::Counter: {
-      std::int32_t& counter = s.TypeCounter[row.oscillator];
+      std::int32_t& counter = counters[static_cast<std::size_t>(row.oscillator)];
       counter += direction;
       if (counter < 1) counter = settings::WaveCount;
       break;
     }
     default:
-      synth::SetSetting(s, row, synth::GetSetting(s, row) + direction * row.step);
+      synth::SetSetting(s, counters, row, synth::GetSetting(s, counters, row) + direction * row.step);
   }
 }
 
 }  // namespace
 
-bool ApplyKey(synth::SynthState& s, int key) {
+bool ApplyKey(synth::Settings& s, synth::WaveCounters& counters, int key) {
   bool bound = false;
   for (const settings::Setting& row : settings::Table) {
-    if (row.up && key == row.up) Step(s, row, 1), bound = true;
-    if (row.down && key == row.down) Step(s, row, -1), bound = true;
+    if (row.up && key == row.up) Step(s, counters, row, 1), bound = true;
+    if (row.down && key == row.down) Step(s, counters, row, -1), bound = true;
   }
   if (const int note = NoteFor(key); note >= 0) s.Note = note, bound = true;
 
-  for (std::int32_t& counter : s.TypeCounter)
+  for (std::int32_t& counter : counters)
     if (counter > settings::WaveCount) counter = 1;
   // After every key, not only the counter keys.
-  for (int i = 0; i < synth::OscillatorCount; ++i)
-    if (s.TypeCounter[i] >= 1 && s.TypeCounter[i] <= settings::WaveCount) s.Oscillators(i)->Wave = s.TypeCounter[i];
+  for (int i = 0; i < synth::OscillatorCount; ++i) {
+    const std::int32_t counter = counters[static_cast<std::size_t>(i)];
+    if (counter >= 1 && counter <= settings::WaveCount) s.Oscillator(i).Wave = counter;
+  }
 
-  for (int i = 0; i < synth::OscillatorCount; ++i) Clamp(s.Oscillators(i)->Ampl);
-  for (int i = 0; i < synth::OscillatorCount; ++i) Clamp(s.Oscillators(i)->Freq);
-  for (int i = 0; i < synth::OscillatorCount; ++i) Clamp(s.Oscillators(i)->Phase);
+  for (synth::OscillatorSettings* o : s.All()) Clamp(o->Ampl);
+  for (synth::OscillatorSettings* o : s.All()) Clamp(o->Freq);
+  for (synth::OscillatorSettings* o : s.All()) Clamp(o->Phase);
+  s.Clamps = s.Clamps + 1;  // OSC1's frequency too, which the voice holds
   return bound;
 }
 
-void Settle(synth::SynthState& s) { ApplyKey(s, 0); }  // 0 is bound to nothing
+void Settle(synth::Settings& s, synth::WaveCounters& counters) { ApplyKey(s, counters, 0); }  // 0 is bound to nothing
 
-void PrintReadout(const synth::SynthState& s, std::FILE* out) {
-  std::fprintf(out, "Note [%d] -> [%f]\n", static_cast<int>(s.Note), static_cast<double>(s.OSC1.Freq));
-  for (const synth::Oscillator* o : s.All()) o->PrintLine(out);
+void Restart(synth::Settings& s, synth::WaveCounters& counters) {
+  synth::CopySettings(synth::Settings(), s);
+  counters = {};
+  s.Restarts = s.Restarts + 1;
+}
+
+void PrintReadout(const synth::Settings& s, const synth::Readout& r, std::FILE* out) {
+  const float osc1_freq = synth::ShownFrequency(s, r);
+  std::fprintf(out, "Note [%d] -> [%f]\n", static_cast<int>(s.Note), static_cast<double>(osc1_freq));
+  for (int i = 0; i < synth::OscillatorCount; ++i) {
+    const synth::OscillatorSettings& o = s.Oscillator(i);
+    const synth::Readout::Osc& a = r.osc[i];
+    std::fprintf(out, "Freq [%3.3f] Ampl [%3.3f] Phase [%3.3f] - AFreq [%3.3f] AAmpl [%3.3f] APhase [%3.3f]  \n",
+                 static_cast<double>(i == 0 ? osc1_freq : float(o.Freq)), static_cast<double>(o.Ampl),
+                 static_cast<double>(o.Phase), static_cast<double>(a.AFreq), static_cast<double>(a.AAmpl),
+                 static_cast<double>(a.APhase));
+  }
 }
 
 }  // namespace control

@@ -10,7 +10,8 @@
 
 #include <cstdio>
 
-#include "synth/voice.h"
+#include "synth/readout.h"
+#include "synth/settings.h"
 
 namespace control {
 
@@ -24,13 +25,18 @@ inline constexpr const char* HelpLines[] = {
 // Applies one key (an 8-bit character taken as signed) to the state; true
 // when the key is bound to a setting or a note. Keys without a binding
 // change nothing but the clamp.
-bool ApplyKey(synth::SynthState& s, int key);
+bool ApplyKey(synth::Settings& s, synth::WaveCounters& counters, int key);
 
 // What follows every key, for a change made otherwise (MIDI): the counters
 // wrap and set the waveforms, and the clamp.
-void Settle(synth::SynthState& s);
+void Settle(synth::Settings& s, synth::WaveCounters& counters);
 
-// The note line and the five oscillator lines.
-void PrintReadout(const synth::SynthState& s, std::FILE* out = stdout);
+// Back to the start (Ctrl+N): every setting and counter at its start value,
+// OSC1 at the start note's frequency from the next block on.
+void Restart(synth::Settings& s, synth::WaveCounters& counters);
+
+// The note line and the five oscillator lines: the settings, OSC1's
+// frequency and the effective fields as the read-out has them.
+void PrintReadout(const synth::Settings& s, const synth::Readout& r, std::FILE* out = stdout);
 
 }  // namespace control

@@ -5,6 +5,7 @@
 
 #include "control/control.h"
 #include "settings/setting_table.h"
+#include "synth/voice.h"
 #include "synth/wave.h"
 
 namespace control {
@@ -49,7 +50,7 @@ std::string NoteName(std::int32_t note) {
   return names[step] + std::to_string(octave);
 }
 
-std::vector<std::string> LabelLines(const synth::SynthState& s, const KeyLayout& layout) {
+std::vector<std::string> LabelLines(const synth::Settings& s, const KeyLayout& layout) {
   static const char* const traces[synth::OscillatorCount] = {"white", "blue ", "green", "red  ", "red  "};
   static const char* const targets[synth::OscillatorCount] = {"", "amplitude", "frequency", "phase", "frequency"};
   std::vector<std::string> lines;
@@ -57,7 +58,7 @@ std::vector<std::string> LabelLines(const synth::SynthState& s, const KeyLayout&
   lines.push_back(Line("note %d  %s  %.3f Hz", static_cast<int>(note), NoteName(note).c_str(),
                        static_cast<double>(synth::NoteFrequency(note))));
   for (int i = 0; i < synth::OscillatorCount; ++i) {
-    const synth::Oscillator& o = *s.Oscillators(i);
+    const synth::OscillatorSettings& o = s.Oscillator(i);
     const float freq = i == 0 ? synth::NoteFrequency(note) : float(o.Freq);
     std::string state;
     if (i > 0)

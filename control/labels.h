@@ -10,13 +10,13 @@
 #include <vector>
 
 #include "control/layout.h"
-#include "synth/voice.h"
+#include "synth/settings.h"
 
 namespace control {
 
 // A note's name with its octave: 58 (440 Hz) is A4, 61 is C5.
 std::string NoteName(std::int32_t note);
 
-std::vector<std::string> LabelLines(const synth::SynthState& s, const KeyLayout& layout);
+std::vector<std::string> LabelLines(const synth::Settings& s, const KeyLayout& layout);
 
 }  // namespace control

@@ -6,25 +6,25 @@
 
 namespace control {
 
-bool ApplyMidi(synth::SynthState& s, const midi::MidiMessage& m) {
+bool ApplyMidi(synth::Settings& s, synth::WaveCounters& counters, const midi::MidiMessage& m) {
   switch (m.kind) {
     case midi::MidiMessage::NoteOn:
       s.Note = static_cast<std::int32_t>(m.a) - midi::NoteOffset;
       break;
     case midi::MidiMessage::ProgramChange:
       if (m.a > midi::LastProgram) return false;
-      s.TypeCounter[0] = m.a + 1;
+      counters[0] = m.a + 1;
       break;
     case midi::MidiMessage::Controller: {
       const settings::Setting* target = midi::TargetOf(m.a);
       if (!target) return false;
-      synth::SetSetting(s, *target, target->step * m.b);
+      synth::SetSetting(s, counters, *target, target->step * m.b);
       break;
     }
     default:
       return false;
   }
-  Settle(s);  // the counters, waveforms and clamp, as after every key
+  Settle(s, counters);  // the counters, waveforms and clamp, as after every key
   return true;
 }
 

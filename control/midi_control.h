@@ -4,11 +4,11 @@
 #pragma once
 
 #include "midi/midi_parser.h"
-#include "synth/voice.h"
+#include "synth/settings.h"
 
 namespace control {
 
 // Applies one message; true when it did something, and the read-out should follow.
-bool ApplyMidi(synth::SynthState& s, const midi::MidiMessage& m);
+bool ApplyMidi(synth::Settings& s, synth::WaveCounters& counters, const midi::MidiMessage& m);
 
 }  // namespace control

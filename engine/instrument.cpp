@@ -2,12 +2,12 @@
 
 namespace engine {
 
-Instrument::Instrument() : renderer_(voice_, &to_pass_) {}
+Instrument::Instrument() : renderer_(settings_, &to_pass_, &readout_) {}
 
 Instrument::~Instrument() { StopScope(); }
 
 void Instrument::StartScope() {
-  if (!pass_) pass_ = std::make_unique<PassThread>(to_pass_, pictures_.IsOpen() ? &pictures_ : nullptr, voice_);
+  if (!pass_) pass_ = std::make_unique<PassThread>(to_pass_, pictures_.IsOpen() ? &pictures_ : nullptr, readout_);
 }
 
 void Instrument::StopScope() {

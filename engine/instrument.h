@@ -14,18 +14,23 @@
 #include "scope/latest.h"
 #include "scope/pass_input.h"
 #include "scope/picture_exchange.h"
-#include "synth/voice.h"
+#include "synth/readout.h"
+#include "synth/settings.h"
 
 namespace engine {
 
 class Instrument {
  public:
-  Instrument();  // the voice in its start state
+  Instrument();  // the settings in their start state
   ~Instrument();
   Instrument(const Instrument&) = delete;
   Instrument& operator=(const Instrument&) = delete;
 
-  synth::SynthState& Voice() { return voice_; }
+  // What a player sets: the control loop writes, the audio thread reads.
+  synth::Settings& Settings() { return settings_; }
+  // OSC1's frequency as the last block left it, and the effective fields
+  // as the scope's pass left them (once started), for the read-out.
+  synth::Readout& Readout() { return readout_; }
   scope::PictureExchange& Pictures() { return pictures_; }
 
   // Starts the scope pass's thread: it draws into Pictures() once they are
@@ -41,11 +46,14 @@ class Instrument {
   // One block of `frames` interleaved stereo frames (BlockRenderer::Render),
   // then to the tap; a count of 0 or less plays nothing.
   void Render(std::int16_t* out, int frames);
+  // The voice as the last block left it: the playing thread's, read it there.
+  const synth::VoiceState& Voice() const { return renderer_.Voice(); }
   // What the scope's pass draws after the last block.
   const scope::PassInput& LastInput() const { return renderer_.LastInput(); }
 
  private:
-  synth::SynthState voice_;
+  synth::Settings settings_;
+  synth::Readout readout_{settings_};
   scope::Latest<scope::PassInput> to_pass_;
   scope::PictureExchange pictures_;
   BlockRenderer renderer_;

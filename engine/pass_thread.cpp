@@ -6,8 +6,8 @@
 namespace engine {
 
 PassThread::PassThread(scope::Latest<scope::PassInput>& inputs, scope::PictureExchange* pictures,
-                       synth::SynthState& voice)
-    : inputs_(inputs), pictures_(pictures), voice_(voice), thread_([this] { Run(); }) {}
+                       synth::Readout& readout)
+    : inputs_(inputs), pictures_(pictures), readout_(readout), thread_([this] { Run(); }) {}
 
 PassThread::~PassThread() { Stop(); }
 
@@ -23,7 +23,7 @@ void PassThread::Run() {
   while (!stop_.load(std::memory_order_relaxed)) {
     if (inputs_.Take(in) && (!any || !(in == drawn))) {
       const scope::Canvas* canvas = pictures_ ? &pictures_->Back() : nullptr;
-      scope::ApplyLeft(voice_, scope::DrawScope(in, canvas));
+      scope::ApplyLeft(readout_, scope::DrawScope(in, canvas));
       if (pictures_) pictures_->Publish();
       drawn = in;
       any = true;

@@ -3,7 +3,7 @@
 // once per display frame (60 a second) it takes the newest, and when that
 // differs from the one it drew last, draws the picture into the exchange for
 // the window (when a window is open) and puts the effective fields the pass
-// left into the voice for the read-out. The audio thread never waits for it.
+// left into the read-out. The audio thread never waits for it.
 #pragma once
 
 #include <atomic>
@@ -12,14 +12,14 @@
 #include "scope/latest.h"
 #include "scope/pass_input.h"
 #include "scope/picture_exchange.h"
-#include "synth/voice.h"
+#include "synth/readout.h"
 
 namespace engine {
 
 class PassThread {
  public:
   // `pictures` may be null: the pass then only updates the read-out's fields.
-  PassThread(scope::Latest<scope::PassInput>& inputs, scope::PictureExchange* pictures, synth::SynthState& voice);
+  PassThread(scope::Latest<scope::PassInput>& inputs, scope::PictureExchange* pictures, synth::Readout& readout);
   ~PassThread();
   PassThread(const PassThread&) = delete;
   PassThread& operator=(const PassThread&) = delete;
@@ -32,7 +32,7 @@ class PassThread {
 
   scope::Latest<scope::PassInput>& inputs_;
   scope::PictureExchange* pictures_;
-  synth::SynthState& voice_;
+  synth::Readout& readout_;
   std::atomic<bool> stop_{false};
   std::thread thread_;
 };

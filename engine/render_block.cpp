@@ -12,21 +12,31 @@ std::int16_t ToSample(float v) {
   return synth::TruncSaturate16(static_cast<float>(static_cast<double>(v) * synth::SampleScale));
 }
 
-BlockRenderer::BlockRenderer(synth::SynthState& s, scope::Latest<scope::PassInput>* to_pass)
-    : s_(s), to_pass_(to_pass), level_(new float[PieceFrames]), last_(scope::PassInputOf(s)) {}
+BlockRenderer::BlockRenderer(const synth::Settings& s, scope::Latest<scope::PassInput>* to_pass,
+                             synth::Readout* readout)
+    : s_(s),
+      to_pass_(to_pass),
+      readout_(readout),
+      level_(new float[PieceFrames]),
+      last_(scope::PassInputOf(s, voice_)) {}
 
 template <typename Write>
 void BlockRenderer::RenderBlock(int frames, Write write) {
   if (frames <= 0) return;
+  const synth::Settings now = s_;  // one reading for the whole block, its pass and its draws
   float* level = level_.get();
   for (int start = 0; start < frames; start += PieceFrames) {
     const int count = std::min(PieceFrames, frames - start);
-    synth::RenderVoice(s_, level, count, true, nullptr, false);
+    synth::RenderVoice(now, voice_, level, count);
     write(start, level, count);
   }
-  last_ = scope::PassInputOf(s_);
+  last_ = scope::PassInputOf(now, voice_);
   if (to_pass_) to_pass_->Put(last_);
-  draws_.Advance(last_, s_.Random);
+  if (readout_) {
+    readout_->Freq = voice_.Freq;
+    readout_->Restarts = voice_.Restarts;
+  }
+  draws_.Advance(last_, voice_.Random);
 }
 
 void BlockRenderer::Render(std::int16_t* out, int frames) {

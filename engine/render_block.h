@@ -12,6 +12,8 @@
 #include "scope/latest.h"
 #include "scope/pass_draws.h"
 #include "scope/pass_input.h"
+#include "synth/readout.h"
+#include "synth/settings.h"
 #include "synth/voice.h"
 
 namespace engine {
@@ -36,14 +38,23 @@ inline constexpr float SampleToFloat = 1.0f / 32768.0f;
 // less renders nothing and plays no step.
 class BlockRenderer {
  public:
-  // `to_pass` receives the pass's input after every block, if given.
-  explicit BlockRenderer(synth::SynthState& s, scope::Latest<scope::PassInput>* to_pass = nullptr);
+  // Plays a voice of its own with the settings `s`, read once at each
+  // block's start. `to_pass` receives the pass's input after every block,
+  // and `readout` OSC1's frequency, if given.
+  explicit BlockRenderer(const synth::Settings& s, scope::Latest<scope::PassInput>* to_pass = nullptr,
+                         synth::Readout* readout = nullptr);
+
+  // The voice's rate in steps a second; before the first block.
+  void SetRate(double rate) { voice_.Rate = rate; }
 
   // `frames` interleaved stereo frames: left, then the same sample right.
   void Render(std::int16_t* out, int frames);
   // `frames` float samples into each channel given (either may be null):
   // each is the 16-bit sample the stream would carry, times SampleToFloat.
   void Render(float* left, float* right, int frames);
+
+  // The voice as the last block left it: the playing thread's, read it there.
+  const synth::VoiceState& Voice() const { return voice_; }
 
   // The pass's input as the last block left it (the start state before any).
   const scope::PassInput& LastInput() const { return last_; }
@@ -54,8 +65,10 @@ class BlockRenderer {
   template <typename Write>
   void RenderBlock(int frames, Write write);
 
-  synth::SynthState& s_;
+  const synth::Settings& s_;
+  synth::VoiceState voice_;  // the playing thread's alone
   scope::Latest<scope::PassInput>* to_pass_;
+  synth::Readout* readout_;
   std::unique_ptr<float[]> level_;  // one piece's voice outputs
   scope::PassDraws draws_;
   scope::PassInput last_;

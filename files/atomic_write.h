@@ -13,11 +13,4 @@ namespace files {
 // Replaces `path` with `text`; a failure says errno's words.
 base::Status WriteAtomically(const std::string& path, const std::string& text);
 
-// The same, for callers that take the reason as text (the patch file's).
-inline bool WriteAtomically(const std::string& path, const std::string& text, std::string& error) {
-  const base::Status status = WriteAtomically(path, text);
-  if (!status) error = status.message();
-  return static_cast<bool>(status);
-}
-
 }  // namespace files

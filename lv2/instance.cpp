@@ -31,8 +31,8 @@ std::int32_t WaveOf(float v) {
 }
 
 // The control's value as the voice holds it.
-float ValueOf(const synth::SynthState& s, const settings::Setting& row) {
-  return static_cast<float>(synth::GetSetting(s, row));
+float ValueOf(const synth::Settings& s, const synth::WaveCounters& counters, const settings::Setting& row) {
+  return static_cast<float>(synth::GetSetting(s, counters, row));
 }
 
 bool SameBits(float a, float b) { return std::memcmp(&a, &b, sizeof a) == 0; }
@@ -52,16 +52,17 @@ std::unique_ptr<Instance> Instance::Create(double rate, const LV2_Feature* const
 }
 
 Instance::Instance(double rate, LV2_URID_Map* map, const LV2_Inline_Display* queue_draw)
-    : renderer_(voice_, &to_picture_),
+    : renderer_(sound_.settings, &to_picture_),
       queue_draw_(queue_draw),
       midi_event_(map->map(map->handle, LV2_MIDI__MidiEvent)),
       atom_string_(map->map(map->handle, LV2_ATOM__String)),
       patch_key_(map->map(map->handle, PatchKey)),
-      queued_(scope::PassInputOf(voice_)),
+      queued_(renderer_.LastInput()),
       shown_(queued_) {
-  voice_.Rate = rate;
-  for (std::uint32_t i = 0; i < ControlCount; ++i) seen_[i] = ValueOf(voice_, ControlSetting(i));
-  synth::CopySettings(voice_, saved_);
+  renderer_.SetRate(rate);
+  for (std::uint32_t i = 0; i < ControlCount; ++i)
+    seen_[i] = ValueOf(sound_.settings, sound_.counters, ControlSetting(i));
+  saved_ = sound_;
 }
 
 void Instance::Connect(std::uint32_t port, void* data) {
@@ -77,12 +78,12 @@ bool Instance::ApplyControls() {
     const float v = seen_[i] = *controls_[i];
     const settings::Setting& row = ControlSetting(i);
     if (row.field == settings::Field::Wave)  // through its counter, as the keys and programs set it
-      voice_.TypeCounter[row.oscillator] = WaveOf(v);
+      sound_.counters[static_cast<std::size_t>(row.oscillator)] = WaveOf(v);
     else
-      synth::SetSetting(voice_, row, v);
+      synth::SetSetting(sound_.settings, sound_.counters, row, v);
     changed = true;
   }
-  if (changed) control::Settle(voice_);  // the waveforms follow their counters; the clamp
+  if (changed) control::Settle(sound_.settings, sound_.counters);  // the waveforms follow their counters; the clamp
   return changed;
 }
 
@@ -92,7 +93,9 @@ bool Instance::ApplyMidi() {
   LV2_ATOM_SEQUENCE_FOREACH(midi_in_, ev) {
     if (ev->body.type != midi_event_) continue;
     parser_.Feed(static_cast<const std::uint8_t*>(LV2_ATOM_BODY_CONST(&ev->body)), ev->body.size,
-                 [&](const midi::MidiMessage& m) { changed = control::ApplyMidi(voice_, m) || changed; });
+                 [&](const midi::MidiMessage& m) {
+                   changed = control::ApplyMidi(sound_.settings, sound_.counters, m) || changed;
+                 });
   }
   return changed;
 }
@@ -100,7 +103,7 @@ bool Instance::ApplyMidi() {
 void Instance::Run(std::uint32_t frames) {
   const bool controls = ApplyControls();
   const bool midi = ApplyMidi();
-  if (controls || midi) kept_.Put(voice_);
+  if (controls || midi) kept_.Put(sound_);
   for (std::uint32_t start = 0; start < frames; start += PieceFrames) {
     const std::uint32_t count = std::min(PieceFrames, frames - start);
     renderer_.Render(out_[0] ? out_[0] + start : nullptr, out_[1] ? out_[1] + start : nullptr, static_cast<int>(count));
@@ -114,7 +117,7 @@ void Instance::Run(std::uint32_t frames) {
 
 LV2_State_Status Instance::Save(LV2_State_Store_Function store, LV2_State_Handle handle) {
   kept_.Take(saved_);
-  const std::string text = patch::Write(saved_);
+  const std::string text = patch::Write(saved_.settings, saved_.counters);
   return store(handle, patch_key_, text.c_str(), text.size() + 1, atom_string_,
                LV2_STATE_IS_POD | LV2_STATE_IS_PORTABLE);
 }
@@ -126,10 +129,10 @@ LV2_State_Status Instance::Restore(LV2_State_Retrieve_Function retrieve, LV2_Sta
   if (!data) return LV2_STATE_ERR_NO_PROPERTY;
   if (type != atom_string_) return LV2_STATE_ERR_BAD_TYPE;
   const char* text = static_cast<const char*>(data);
-  std::string error;
-  if (!patch::Read(std::string_view(text, strnlen(text, size)), voice_, error)) return LV2_STATE_ERR_UNKNOWN;
-  synth::CopySettings(voice_, saved_);
-  kept_.Put(voice_);
+  if (!patch::Read(std::string_view(text, strnlen(text, size)), sound_.settings, sound_.counters))
+    return LV2_STATE_ERR_UNKNOWN;
+  saved_ = sound_;
+  kept_.Put(sound_);
   return LV2_STATE_SUCCESS;
 }
 

@@ -31,7 +31,7 @@
 #include "scope/canvas.h"
 #include "scope/latest.h"
 #include "scope/pass_input.h"
-#include "synth/voice.h"
+#include "synth/settings.h"
 
 namespace plugin {
 
@@ -57,7 +57,13 @@ class Instance {
   bool ApplyControls();
   bool ApplyMidi();
 
-  synth::SynthState voice_;
+  // What a player sets, and the keys' waveform counters that the ports and
+  // program changes step: run()'s own, and restore()'s, which never runs beside it.
+  struct Sound {
+    synth::Settings settings;
+    synth::WaveCounters counters{};
+  };
+  Sound sound_;
   scope::Latest<scope::PassInput> to_picture_;
   engine::BlockRenderer renderer_;
   midi::MidiParser parser_;
@@ -72,8 +78,8 @@ class Instance {
   bool asked_ = false;        // whether a picture was asked for yet
 
   // The settings as run() last left them, for save() on another thread.
-  scope::Latest<synth::SynthState> kept_;
-  synth::SynthState saved_;
+  scope::Latest<Sound> kept_;
+  Sound saved_;
 
   // The inline display's, on the host's thread.
   scope::PassInput shown_;

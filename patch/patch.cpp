@@ -10,7 +10,7 @@
 #include <sstream>
 #include <vector>
 
-#include "files/user_files.h"
+#include "files/atomic_write.h"
 #include "settings/setting_table.h"
 #include "synth/setting_values.h"
 
@@ -56,11 +56,11 @@ bool IsWhole(const settings::Setting& row) {
 
 }  // namespace
 
-std::string Write(const synth::SynthState& s) {
+std::string Write(const synth::Settings& s, const synth::WaveCounters& counters) {
   std::ostringstream out;
   out << Header << "\n";
   for (const settings::Setting& row : settings::Table) {
-    const double value = synth::GetSetting(s, row);
+    const double value = synth::GetSetting(s, counters, row);
     out << row.name << " = ";
     if (IsWhole(row))
       out << static_cast<std::int32_t>(value);
@@ -71,7 +71,7 @@ std::string Write(const synth::SynthState& s) {
   return out.str();
 }
 
-bool Read(std::string_view text, synth::SynthState& s, std::string& error) {
+base::Status Read(std::string_view text, synth::Settings& s, synth::WaveCounters& counters) {
   double values[settings::SettingCount] = {};
   bool seen[settings::SettingCount] = {};
   int line_number = 0;
@@ -82,8 +82,7 @@ bool Read(std::string_view text, synth::SynthState& s, std::string& error) {
     text.remove_prefix(end == std::string_view::npos ? text.size() : end + 1);
     ++line_number;
     const auto fail = [&](const std::string& what) {
-      error = std::to_string(line_number) + ": " + what;
-      return false;
+      return base::Status::Failure(std::to_string(line_number) + ": " + what);
     };
     if (!header) {
       if (line != Header) return fail(std::string("not a synthscope patch (the first line is not \"") + Header + "\")");
@@ -115,46 +114,27 @@ bool Read(std::string_view text, synth::SynthState& s, std::string& error) {
       values[index] = number;
     }
   }
-  if (!header) {
-    error = "1: not a synthscope patch (the file is empty)";
-    return false;
-  }
-  for (int i = 0; i < settings::SettingCount; ++i) {
-    if (!seen[i]) {
-      error = std::to_string(line_number + 1) + ": " + settings::Table[i].name + " is missing";
-      return false;
-    }
-  }
-  synth::SynthState read;
-  for (int i = 0; i < settings::SettingCount; ++i) synth::SetSetting(read, settings::Table[i], values[i]);
-  read.OSC1.Freq = float(s.OSC1.Freq);  // as the voice has it: the note sets it
-  synth::CopySettings(read, s);
-  return true;
+  if (!header) return base::Status::Failure("1: not a synthscope patch (the file is empty)");
+  for (int i = 0; i < settings::SettingCount; ++i)
+    if (!seen[i])
+      return base::Status::Failure(std::to_string(line_number + 1) + ": " + settings::Table[i].name + " is missing");
+  for (int i = 0; i < settings::SettingCount; ++i) synth::SetSetting(s, counters, settings::Table[i], values[i]);
+  return base::Status::Ok();
 }
 
-bool Load(const std::string& path, synth::SynthState& s, std::string& error) {
+base::Status Load(const std::string& path, synth::Settings& s, synth::WaveCounters& counters) {
   std::ifstream in(path, std::ios::binary);
-  if (!in) {
-    error = path + ": " + std::strerror(errno);
-    return false;
-  }
+  if (!in) return base::Status::Failure(path + ": " + std::strerror(errno));
   std::ostringstream text;
   text << in.rdbuf();
-  if (in.bad()) {
-    error = path + ": cannot be read";
-    return false;
-  }
-  std::string why;
-  if (!Read(text.str(), s, why)) {
-    error = path + ":" + why;
-    return false;
-  }
-  for (synth::Oscillator* o : s.All()) o->LoadActual();
-  return true;
+  if (in.bad()) return base::Status::Failure(path + ": cannot be read");
+  const base::Status read = Read(text.str(), s, counters);
+  if (!read) return base::Status::Failure(path + ":" + read.message());
+  return base::Status::Ok();
 }
 
-bool Save(const std::string& path, const synth::SynthState& s, std::string& error) {
-  return files::WriteAtomically(path, Write(s), error);
+base::Status Save(const std::string& path, const synth::Settings& s, const synth::WaveCounters& counters) {
+  return files::WriteAtomically(path, Write(s, counters));
 }
 
 }  // namespace patch

@@ -26,29 +26,27 @@
 #include <string>
 #include <string_view>
 
-#include "synth/voice.h"
+#include "base/status.h"
+#include "synth/settings.h"
 
 namespace patch {
 
 inline constexpr const char* Header = "synthscope patch 1";
 
-// The patch text for the voice's settings.
-std::string Write(const synth::SynthState& s);
+// The patch text for the settings and the keys' counters.
+std::string Write(const synth::Settings& s, const synth::WaveCounters& counters);
 
-// Reads a patch text into `s`'s settings (CopySettings: nothing the sound
-// carries on with is touched). On a mistake returns false, with "LINE: what"
-// (the line from 1) in `error`, and `s` untouched.
-bool Read(std::string_view text, synth::SynthState& s, std::string& error);
+// Reads a patch text into the settings and counters. A mistake is a
+// failure "LINE: what" (the line from 1), both left untouched.
+base::Status Read(std::string_view text, synth::Settings& s, synth::WaveCounters& counters);
 
-// Reads the file at `path` into a voice that has not played yet, its
-// effective fields set from the patch as a new voice's are; on a mistake
-// returns false with one line "PATH:LINE: what" (or "PATH: why" when it
-// cannot be read) in `error`.
-bool Load(const std::string& path, synth::SynthState& s, std::string& error);
+// Reads the file at `path`; a mistake is a failure "PATH:LINE: what" (or
+// "PATH: why" when it cannot be read).
+base::Status Load(const std::string& path, synth::Settings& s, synth::WaveCounters& counters);
 
 // Writes the file at `path` atomically (a temporary file beside it, then a
-// rename); on a failure returns false with the reason in `error`, and
-// whatever was at `path` before is still there.
-bool Save(const std::string& path, const synth::SynthState& s, std::string& error);
+// rename); a failure gives the reason, and whatever was at `path` before is
+// still there.
+base::Status Save(const std::string& path, const synth::Settings& s, const synth::WaveCounters& counters);
 
 }  // namespace patch

@@ -1,6 +1,6 @@
 // What the scope's drawing pass depends on, taken from the voice at the end
 // of an audio block: each oscillator's base fields and waveform (and, for an
-// unknown waveform, the Value it keeps), OSC1.Freq as the block left it, and the
+// unknown waveform, the Value it keeps), OSC1's frequency as the block left it, and the
 // random source's state when an oscillator plays noise (0 otherwise, so that
 // settings that stand still give the very same input). The pass starts every
 // Pos from 0, so it is a pure function of this.
@@ -26,6 +26,7 @@ struct PassInput {
   bool HasNoise() const;
 };
 
-PassInput PassInputOf(const synth::SynthState& s);
+// From the settings a block played with and the voice as it left it.
+PassInput PassInputOf(const synth::Settings& s, const synth::VoiceState& v);
 
 }  // namespace scope

@@ -32,15 +32,20 @@ void PlotRow(const Canvas& canvas, int x, double row, std::uint32_t colour) {
 }
 
 PassLeft DrawScope(const PassInput& in, const Canvas* canvas) {
-  synth::SynthState s;
+  synth::Settings s;
+  synth::VoiceState v;
   for (int i = 0; i < synth::OscillatorCount; ++i) {
-    synth::Oscillator& o = *s.Oscillators(i);
+    synth::OscillatorSettings& o = s.Oscillator(i);
     const PassInput::Osc& from = in.osc[i];
-    o = synth::Oscillator(from.Ampl, from.Freq, from.Wave);
+    o.Freq = from.Freq;
+    o.Ampl = from.Ampl;
     o.Phase = from.Phase;
-    o.Value = from.Value;
+    o.Wave = from.Wave;
+    v.Oscillators(i).Value = from.Value;
   }
-  s.Random.State = in.random;
+  v.Freq = in.osc[0].Freq;
+  v.FollowsNote = false;  // OSC1 holds the frequency the block left it at
+  v.Random.State = in.random;
   if (canvas) ClearSurface(*canvas);
 
   float out[Chunk], lfo[4][Chunk];
@@ -48,7 +53,7 @@ PassLeft DrawScope(const PassInput& in, const Canvas* canvas) {
   float x = 0.0f;
   for (int start = 0; start < PassSteps; start += Chunk) {
     const int count = std::min(Chunk, PassSteps - start);
-    synth::RenderVoice(s, out, count, false, canvas ? &trace : nullptr);
+    synth::RenderVoice(s, v, out, count, canvas ? &trace : nullptr);
     if (!canvas) continue;
     for (int t = 0; t < count; ++t, x = static_cast<float>(static_cast<double>(x) + ColumnStep)) {
       const int column = static_cast<int>(x);
@@ -67,19 +72,18 @@ PassLeft DrawScope(const PassInput& in, const Canvas* canvas) {
 
   PassLeft left;
   for (int i = 0; i < synth::OscillatorCount; ++i) {
-    const synth::Oscillator& o = *s.Oscillators(i);
+    const synth::Oscillator& o = v.Oscillators(i);
     left.osc[i] = {o.AFreq, o.AAmpl, o.APhase};
   }
-  left.random = s.Random.State;
+  left.random = v.Random.State;
   return left;
 }
 
-void ApplyLeft(synth::SynthState& s, const PassLeft& left) {
+void ApplyLeft(synth::Readout& r, const PassLeft& left) {
   for (int i = 0; i < synth::OscillatorCount; ++i) {
-    synth::Oscillator& o = *s.Oscillators(i);
-    o.AFreq = left.osc[i].AFreq;
-    o.AAmpl = left.osc[i].AAmpl;
-    o.APhase = left.osc[i].APhase;
+    r.osc[i].AFreq = left.osc[i].AFreq;
+    r.osc[i].AAmpl = left.osc[i].AAmpl;
+    r.osc[i].APhase = left.osc[i].APhase;
   }
 }
 

@@ -17,6 +17,7 @@
 
 #include "scope/canvas.h"
 #include "scope/pass_input.h"
+#include "synth/readout.h"
 #include "synth/voice.h"
 
 namespace scope {
@@ -54,7 +55,7 @@ void PlotRow(const Canvas& canvas, int x, double row, std::uint32_t colour);
 // The drawing pass over `in`, onto `canvas` (cleared first) unless it is null.
 PassLeft DrawScope(const PassInput& in, const Canvas* canvas);
 
-// Puts the effective fields the pass left into the voice, for the read-out.
-void ApplyLeft(synth::SynthState& s, const PassLeft& left);
+// Puts the effective fields the pass left into the read-out.
+void ApplyLeft(synth::Readout& r, const PassLeft& left);
 
 }  // namespace scope

@@ -7,21 +7,11 @@
 
 namespace synth {
 
-Oscillator::Oscillator(float ampl, float freq, std::int32_t wave) {
-  Phase = 1.0f;
-  Pos = 0.0f;
-  Ampl = ampl;
-  Freq = freq;
-  APhase = Phase;
-  AAmpl = ampl;
-  AFreq = freq;
-  Wave = wave;
-}
-
-void Oscillator::LoadActual() {
-  AFreq = Freq;
-  APhase = Phase;
-  AAmpl = Ampl;
+void Oscillator::LoadActual(const OscillatorSettings& s) {
+  AFreq = s.Freq;
+  APhase = s.Phase;
+  AAmpl = s.Ampl;
+  Wave = s.Wave;
 }
 
 void Oscillator::Tick(RandomSource& random, double rate) {
@@ -61,12 +51,6 @@ double Oscillator::Sine(float pos, float phase) {
     sine_known_ = true;
   }
   return sine_;
-}
-
-void Oscillator::PrintLine(std::FILE* out) const {
-  std::fprintf(out, "Freq [%3.3f] Ampl [%3.3f] Phase [%3.3f] - AFreq [%3.3f] AAmpl [%3.3f] APhase [%3.3f]  \n",
-               static_cast<double>(Freq), static_cast<double>(Ampl), static_cast<double>(Phase),
-               static_cast<double>(AFreq), static_cast<double>(AAmpl), static_cast<double>(APhase));
 }
 
 }  // namespace synth

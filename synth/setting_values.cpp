@@ -4,10 +4,11 @@
 
 namespace synth {
 
-double GetSetting(const SynthState& s, const settings::Setting& row) {
+double GetSetting(const Settings& s, const WaveCounters& counters, const settings::Setting& row) {
   if (row.field == settings::Field::Note) return s.Note;
-  if (row.field == settings::Field::Counter) return s.TypeCounter[row.oscillator];
-  const Oscillator& o = *s.Oscillators(row.oscillator);
+  const auto i = static_cast<std::size_t>(row.oscillator);
+  if (row.field == settings::Field::Counter) return counters[i];
+  const OscillatorSettings& o = s.Oscillator(row.oscillator);
   switch (row.field) {
     case settings::Field::Wave:
       return o.Wave;
@@ -22,16 +23,17 @@ double GetSetting(const SynthState& s, const settings::Setting& row) {
   }
 }
 
-void SetSetting(SynthState& s, const settings::Setting& row, double value) {
+void SetSetting(Settings& s, WaveCounters& counters, const settings::Setting& row, double value) {
   if (row.field == settings::Field::Note) {
     s.Note = TruncSaturate32(value);
     return;
   }
+  const auto i = static_cast<std::size_t>(row.oscillator);
   if (row.field == settings::Field::Counter) {
-    s.TypeCounter[row.oscillator] = TruncSaturate32(value);
+    counters[i] = TruncSaturate32(value);
     return;
   }
-  Oscillator& o = *s.Oscillators(row.oscillator);
+  OscillatorSettings& o = s.Oscillator(row.oscillator);
   switch (row.field) {
     case settings::Field::Wave:
       o.Wave = TruncSaturate32(value);

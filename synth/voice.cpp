@@ -3,7 +3,6 @@
 #include <cmath>
 #include <initializer_list>
 
-#include "synth/start_state.h"
 #include "synth/wave.h"
 
 namespace synth {
@@ -13,29 +12,17 @@ constexpr double NoteZeroFreq = 8.1757989;  // note -11, in hertz
 
 bool Active(const Oscillator& lfo) { return Acts(lfo.AAmpl, lfo.AFreq); }
 
-void Modulate(Shared<float>& target, float value) { target = Modulated(target, value); }
+// The start note, from the settings table.
+std::int32_t StartNote() {
+  for (const settings::Setting& row : settings::Table)
+    if (row.field == settings::Field::Note) return static_cast<std::int32_t>(row.start);
+  return 0;
+}
 }  // namespace
 
-SynthState::SynthState() { SetStartState(*this); }
+VoiceState::VoiceState() : Freq(StartFrequency()) {}
 
-Oscillator* SynthState::Oscillators(int i) { return (i >= 0 && i < OscillatorCount) ? All()[i] : nullptr; }
-const Oscillator* SynthState::Oscillators(int i) const { return (i >= 0 && i < OscillatorCount) ? All()[i] : nullptr; }
-
-void CopySettings(const SynthState& from, SynthState& to) {
-  to.Note = from.Note;
-  for (int i = 0; i < OscillatorCount; ++i) {
-    const Oscillator& a = *from.Oscillators(i);
-    Oscillator& b = *to.Oscillators(i);
-    b.Freq = a.Freq;
-    b.Ampl = a.Ampl;
-    b.Phase = a.Phase;
-    b.Wave = a.Wave;
-    to.TypeCounter[i] = from.TypeCounter[i];
-  }
-}
-
-float SynthState::NoteFreq() {
-  const std::int32_t note = Note;
+float VoiceState::NoteFreq(std::int32_t note) {
   if (!HaveCachedNote || note != CachedNote) {
     CachedFreq = NoteFrequency(note);
     CachedNote = note;
@@ -48,19 +35,35 @@ float NoteFrequency(std::int32_t note) {
   return static_cast<float>(NoteZeroFreq * std::pow(2.0, (static_cast<double>(note) + 11) / 12));
 }
 
-float StepVoice(SynthState& s, bool withNote) {
-  for (Oscillator* lfo : {&s.LFO4, &s.LFO3, &s.LFO2, &s.LFO1}) {
-    lfo->LoadActual();
-    lfo->Tick(s.Random, s.Rate);
+float StartFrequency() { return NoteFrequency(StartNote()); }
+
+float ClampedFrequency(float freq) { return static_cast<double>(freq) > 0.0001 ? freq : 0.0f; }  // NaN too
+
+void TakeRequests(const Settings& s, VoiceState& v) {
+  const std::uint32_t restarts = s.Restarts, clamps = s.Clamps;
+  if (restarts != v.Restarts) v.Freq = StartFrequency();
+  if (clamps != v.Clamps) v.Freq = ClampedFrequency(v.Freq);
+  v.Restarts = restarts;
+  v.Clamps = clamps;
+}
+
+float StepVoice(const Settings& s, VoiceState& v) {
+  TakeRequests(s, v);
+  const OscillatorSettings* lfo_settings[] = {&s.LFO4, &s.LFO3, &s.LFO2, &s.LFO1};
+  Oscillator* lfos[] = {&v.LFO4, &v.LFO3, &v.LFO2, &v.LFO1};
+  for (int i = 0; i < 4; ++i) {
+    lfos[i]->LoadActual(*lfo_settings[i]);
+    lfos[i]->Tick(v.Random, v.Rate);
   }
-  Oscillator& osc = s.OSC1;
-  osc.LoadActual();  // before the note: a new Note reaches AFreq one step later
-  if (withNote) osc.Freq = s.NoteFreq();
-  if (Active(s.LFO1)) Modulate(osc.AAmpl, s.LFO1.Value);
-  if (Active(s.LFO2)) Modulate(osc.AFreq, s.LFO2.Value);
-  if (Active(s.LFO3)) Modulate(osc.APhase, s.LFO3.Value);
-  if (Active(s.LFO4)) Modulate(osc.AFreq, s.LFO4.Value);
-  osc.Tick(s.Random, s.Rate);
+  Oscillator& osc = v.OSC1;
+  osc.LoadActual(s.OSC1);
+  osc.AFreq = v.Freq;  // before the note: a new Note reaches AFreq one step later
+  if (v.FollowsNote) v.Freq = v.NoteFreq(s.Note);
+  if (Active(v.LFO1)) osc.AAmpl = Modulated(osc.AAmpl, v.LFO1.Value);
+  if (Active(v.LFO2)) osc.AFreq = Modulated(osc.AFreq, v.LFO2.Value);
+  if (Active(v.LFO3)) osc.APhase = Modulated(osc.APhase, v.LFO3.Value);
+  if (Active(v.LFO4)) osc.AFreq = Modulated(osc.AFreq, v.LFO4.Value);
+  osc.Tick(v.Random, v.Rate);
   return osc.Value;
 }
 

@@ -5,71 +5,69 @@
 // acts only while both its AAmpl and its AFreq differ from 0; it is ticked
 // every step regardless.
 //
-// Note is a note number in semitones: Freq = 8.1757989 * 2^((Note + 11) / 12)
-// hertz, so Note 58 is 440 Hz.
+// Note is a note number in semitones: OSC1's frequency is
+// 8.1757989 * 2^((Note + 11) / 12) hertz, so Note 58 is 440 Hz; it reaches
+// OSC1 one step after the note changes.
+//
+// What a player sets is Settings (settings.h); what the voice carries on
+// with from step to step is VoiceState, the playing thread's alone.
 #pragma once
 
-#include <array>
 #include <cstdint>
 
-#include "settings/setting_table.h"
 #include "synth/oscillator.h"
 #include "synth/random.h"
-#include "synth/shared.h"
+#include "synth/settings.h"
 #include "synth/units.h"
 
 namespace synth {
 
-inline constexpr int OscillatorCount = settings::OscillatorCount;  // OSC1, LFO1 .. LFO4
+// OSC1's frequency for a note number, as stored (float).
+float NoteFrequency(std::int32_t note);
 
-// A new SynthState holds the start state (start_state.h).
-struct SynthState {
-  SynthState();
+struct VoiceState {
+  VoiceState();
 
-  Oscillator OSC1;
-  Oscillator LFO1;
-  Oscillator LFO2;
-  Oscillator LFO3;
-  Oscillator LFO4;
-  Shared<std::int32_t> Note;
+  Oscillator OSC1, LFO1, LFO2, LFO3, LFO4;
 
-  // Keyboard control: a waveform counter per oscillator, in the order OSC1,
-  // LFO1 .. LFO4. 0 leaves Wave as constructed; 1 to 5 is copied into Wave.
-  std::int32_t TypeCounter[OscillatorCount] = {};
+  // OSC1's frequency as the last step left it: the note's, one step late.
+  // The start note's before the first step.
+  float Freq;
+  // A voice that plays follows its note; the scope's pass holds OSC1 at Freq.
+  bool FollowsNote = true;
 
-  // The noise of this voice; drawn only by the thread that plays it.
+  // The noise of this voice.
   RandomSource Random;
 
-  // Steps a second, the rate the voice plays at (a plugin host's rate may
-  // differ from the stream's). Set before it plays; not a setting a player
-  // changes, so CopySettings and patches leave it alone.
+  // Steps a second (a plugin host's rate may differ from the stream's).
   double Rate = SampleRate;
 
-  // OSC1's frequency for Note as it is now. Audio thread only: the power is
-  // computed when Note changes, not on every step.
-  float NoteFreq();
-  // The frequency of the last note seen, for NoteFreq.
+  // The requests (settings.h) carried out so far.
+  std::uint32_t Clamps = 0, Restarts = 0;
+
+  // OSC1's frequency for the note, computed when the note changes, not on
+  // every step.
+  float NoteFreq(std::int32_t note);
   bool HaveCachedNote = false;
   std::int32_t CachedNote = 0;
   float CachedFreq = 0.0f;
 
-  // The five oscillators in the order OSC1, LFO1 .. LFO4.
   std::array<Oscillator*, OscillatorCount> All() { return {&OSC1, &LFO1, &LFO2, &LFO3, &LFO4}; }
   std::array<const Oscillator*, OscillatorCount> All() const { return {&OSC1, &LFO1, &LFO2, &LFO3, &LFO4}; }
-  Oscillator* Oscillators(int i);  // 0 = OSC1, 1..4 = LFO1..LFO4; null beyond
-  const Oscillator* Oscillators(int i) const;
+  Oscillator& Oscillators(int i) { return *All()[static_cast<std::size_t>(i)]; }  // 0 = OSC1, 1..4 = LFO1..LFO4
+  const Oscillator& Oscillators(int i) const { return *All()[static_cast<std::size_t>(i)]; }
 };
 
-// Copies what a player sets (Note, the waveform counters, each oscillator's
-// base fields and waveform) and nothing the sound carries on with (phases,
-// values, effective fields).
-void CopySettings(const SynthState& from, SynthState& to);
+// The frequency OSC1 starts from: the start note's.
+float StartFrequency();
 
-// OSC1's frequency for a note number, as stored (float).
-float NoteFrequency(std::int32_t note);
+// The keys' clamp of OSC1's frequency: 0 unless it is above 0.0001.
+float ClampedFrequency(float freq);
 
-// One step of the whole voice; returns OSC1's output. The audio form
-// (withNote) sets OSC1.Freq from Note; the scope form leaves it alone.
-float StepVoice(SynthState& s, bool withNote);
+// Carries out the requests `s` holds that `v` has not seen yet.
+void TakeRequests(const Settings& s, VoiceState& v);
+
+// One step of the whole voice; returns OSC1's output.
+float StepVoice(const Settings& s, VoiceState& v);
 
 }  // namespace synth

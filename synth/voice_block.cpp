@@ -14,7 +14,7 @@ namespace {
 constexpr int Chunk = 256;  // steps computed together; the arrays live on the stack
 
 // One oscillator as the block reads it at its start.
-struct Settings {
+struct Read {
   float freq, ampl, phase;
   std::int32_t wave;
   float pos, value;
@@ -46,7 +46,7 @@ void Levels(std::int32_t wave, const float* pos, const double* arg, const float*
 }
 
 // The level of one step, as Tick computes it (noise aside).
-float LevelAt(const Settings& o, float pos, float ampl, float phase) {
+float LevelAt(const Read& o, float pos, float ampl, float phase) {
   switch (o.wave) {
     case WaveSine:
       return SineLevel(std::sin(SineArgument(pos, phase)), ampl);
@@ -62,12 +62,12 @@ float LevelAt(const Settings& o, float pos, float ampl, float phase) {
 }
 
 // A frequency of 0 leaves Pos where it is (unless it lies beyond 1.0).
-bool Standing(const Settings& o) { return o.freq == 0 && Advance(o.pos, 0.0f) == o.pos; }
+bool Standing(const Read& o) { return o.freq == 0 && Advance(o.pos, 0.0f) == o.pos; }
 
 // A modulator over `count` steps: its Pos moves on; its values are worked
 // out into `level` unless it is null. The sine's argument is worked out
 // beside the phase's chain, in the time the chain's own step takes anyway.
-void RunModulator(Settings& o, float* level, int count) {
+void RunModulator(Read& o, float* level, int count) {
   if (Standing(o)) {
     // Standing still: one value for every step.
     if (level && o.wave != WaveNoise) std::fill(level, level + count, LevelAt(o, o.pos, o.ampl, o.phase));
@@ -89,23 +89,27 @@ void RunModulator(Settings& o, float* level, int count) {
 }  // namespace
 
 void OscillatorLevels(float freq, float ampl, float phase, std::int32_t wave, float value, float* level, int steps) {
-  Settings o{freq, ampl, phase, wave, 0.0f, value, SampleRate};
+  Read o{freq, ampl, phase, wave, 0.0f, value, SampleRate};
   for (int start = 0; start < steps; start += Chunk) RunModulator(o, level + start, std::min(Chunk, steps - start));
 }
 
-void RenderVoice(SynthState& s, float* out, int steps, bool withNote, const VoiceTrace* trace, bool leaveEffective) {
+void RenderVoice(const Settings& s, VoiceState& v, float* out, int steps, const VoiceTrace* trace) {
   if (steps <= 0) return;
+  TakeRequests(s, v);
+  const bool withNote = v.FollowsNote;
   // Index 0 is OSC1, 1 to 4 are LFO1 to LFO4.
-  Settings o[OscillatorCount];
+  Read o[OscillatorCount];
   for (int i = 0; i < OscillatorCount; ++i) {
-    const Oscillator& osc = *s.Oscillators(i);
-    o[i] = {osc.Freq, osc.Ampl, osc.Phase, osc.Wave, osc.Pos, osc.Value, s.Rate};
+    const OscillatorSettings& set = s.Oscillator(i);
+    const Oscillator& osc = v.Oscillators(i);
+    o[i] = {set.Freq, set.Ampl, set.Phase, set.Wave, osc.Pos, osc.Value, v.Rate};
   }
-  float freq = o[0].freq;  // OSC1.Freq: a step's AFreq is the Freq before it
-  const float note_freq = withNote ? s.NoteFreq() : freq;
+  o[0].freq = v.Freq;      // OSC1's: its note's, not a setting
+  float freq = o[0].freq;  // a step's AFreq is the Freq before it
+  const float note_freq = withNote ? v.NoteFreq(s.Note) : freq;
   bool acts[OscillatorCount] = {};
   for (int j = 1; j < OscillatorCount; ++j) acts[j] = Acts(o[j].ampl, o[j].freq);
-  RandomSource& random = s.Random;
+  RandomSource& random = v.Random;
   float aampl = o[0].ampl, afreq = freq, aphase = o[0].phase;
 
   bool any_noise = false, needed[OscillatorCount] = {};
@@ -222,21 +226,18 @@ void RenderVoice(SynthState& s, float* out, int steps, bool withNote, const Voic
   }
 
   for (int i = 0; i < OscillatorCount; ++i) {
-    Oscillator& osc = *s.Oscillators(i);
+    Oscillator& osc = v.Oscillators(i);
     osc.Pos = o[i].pos;
     osc.Value = o[i].value;
+    osc.Wave = o[i].wave;
+    osc.AFreq = o[i].freq;
+    osc.AAmpl = o[i].ampl;
+    osc.APhase = o[i].phase;
   }
-  s.OSC1.Freq = freq;
-  if (!leaveEffective) return;
-  for (int j = 1; j < OscillatorCount; ++j) {
-    Oscillator& lfo = *s.Oscillators(j);
-    lfo.AFreq = o[j].freq;
-    lfo.AAmpl = o[j].ampl;
-    lfo.APhase = o[j].phase;
-  }
-  s.OSC1.AFreq = afreq;
-  s.OSC1.AAmpl = aampl;
-  s.OSC1.APhase = aphase;
+  v.Freq = freq;
+  v.OSC1.AFreq = afreq;
+  v.OSC1.AAmpl = aampl;
+  v.OSC1.APhase = aphase;
 }
 
 }  // namespace synth

@@ -91,10 +91,10 @@ ScopeWindow::ScopeWindow() : wake_(new events::WakePipe) {}
 
 ScopeWindow::~ScopeWindow() { Close(); }
 
-bool ScopeWindow::Open(scope::PictureExchange& pictures, const synth::SynthState& voice,
+bool ScopeWindow::Open(scope::PictureExchange& pictures, const synth::Settings& settings,
                        const control::KeyLayout& layout, std::string& why) {
   g_window = this;
-  voice_ = &voice;
+  settings_ = &settings;
   layout_ = layout;
   std::promise<std::string> opened;
   std::future<std::string> result = opened.get_future();
@@ -182,7 +182,7 @@ void ScopeWindow::Run(scope::PictureExchange* pictures, std::promise<std::string
     }
     // The labels follow the keys as they come, whether or not the picture changed.
     std::vector<std::string> now;
-    if (labels_.load(std::memory_order_relaxed)) now = control::LabelLines(*voice_, layout_);
+    if (labels_.load(std::memory_order_relaxed)) now = control::LabelLines(*settings_, layout_);
     redraw = redraw || now != labels;
     labels = std::move(now);
     if (redraw && shown) Present(screen, *shown, labels.empty() ? nullptr : &labels);

@@ -15,7 +15,7 @@
 #include "control/layout.h"
 #include "events/wake_pipe.h"
 #include "scope/picture_exchange.h"
-#include "synth/voice.h"
+#include "synth/settings.h"
 
 namespace window {
 
@@ -28,8 +28,8 @@ class ScopeWindow {
 
   // Starts the thread and waits until the window is open (true) or could
   // not be opened (false, with SDL's reason in `why`).
-  // `voice` and `layout` are what the labels show (read, never written).
-  bool Open(scope::PictureExchange& pictures, const synth::SynthState& voice, const control::KeyLayout& layout,
+  // `settings` and `layout` are what the labels show (read, never written).
+  bool Open(scope::PictureExchange& pictures, const synth::Settings& settings, const control::KeyLayout& layout,
             std::string& why);
   // Ends the thread and closes the window. Waits at most a second for a
   // display that does not answer; a lost display's thread is left parked.
@@ -72,7 +72,7 @@ class ScopeWindow {
   std::atomic<bool> stop_{false};
   std::atomic<int> events_{0};
   std::atomic<bool> labels_{false};
-  const synth::SynthState* voice_ = nullptr;
+  const synth::Settings* settings_ = nullptr;
   control::KeyLayout layout_;
 
   // Keys from the window's thread to the control loop: one producer, one

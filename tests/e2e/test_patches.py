@@ -24,9 +24,12 @@ READOUT = re.compile(r"Note \[(-?\d+)\] -> \[[^]]*\]\n((?:Freq \[[^]]*\] Ampl \[
 
 
 def settings(text):
-    """Each read-out's note and base fields; the effective fields that follow
-    the dash are the scope's, computed on their own time, and left out."""
-    return [(note, re.sub(r" - .*", "", lines)) for note, lines in READOUT.findall(text)]
+    """Each read-out's note and what the keys set. Left out: the effective
+    fields that follow the dash, the scope's, computed on their own time, and
+    OSC1's frequency, the one the sound last played, which moves to a new
+    note only once a block has played after the key."""
+    return [(note, re.sub(r"^Freq \[[^]]*\]", "Freq [played]", re.sub(r" - .*", "", lines)))
+            for note, lines in READOUT.findall(text)]
 
 
 class Patches(unittest.TestCase):
@@ -94,6 +97,8 @@ class Patches(unittest.TestCase):
             self.assertIn("note = 59\n", f.read())
         self.assertEqual(len(settings(text)), 4)  # the patch's own read-out first, then one a key
         self.assertEqual(settings(text)[-1], settings(self.play(" ")[1])[-1])  # as a fresh start
+        # OSC1 starts the next block from the start note's frequency, played or not yet.
+        self.assertEqual(re.findall(r"Note \[(-?\d+)\] -> \[([^]]*)\]", text)[-1], ("58", "440.000000"))
 
     def test_a_save_that_fails_says_so_and_plays_on(self):
         self.env["XDG_DATA_HOME"] = "/proc/synthscope-cannot-be-here"

@@ -22,7 +22,7 @@
 #include "midi/midi_map.h"
 #include "scope/canvas.h"
 #include "stored.h"
-#include "synth/voice.h"
+#include "synth/settings.h"
 
 namespace {
 
@@ -298,7 +298,7 @@ TEST(Plugin, InlineDisplayIsTheProgramsPictureAndShrinksByWholeCells) {
 TEST(Plugin, ControlsSpanWhatAKnobReachesAndStartAtTheStartState) {
   Host host(TheWorld(), Uri, 44100);
   ASSERT_TRUE(host.ok());
-  const synth::SynthState start;
+  const synth::Settings start;
   const char* names[] = {"osc1", "lfo1", "lfo2", "lfo3", "lfo4"};
   int controls = 0;
   for (std::uint8_t cc = 0; cc < 128; ++cc) {
@@ -308,7 +308,7 @@ TEST(Plugin, ControlsSpanWhatAKnobReachesAndStartAtTheStartState) {
     const std::string symbol = std::string(names[t->oscillator]) + (freq ? "_freq" : "_ampl");
     float min = 0, max = 0, def = 0;
     host.Range(symbol, min, max, def);
-    const synth::Oscillator& o = *start.Oscillators(t->oscillator);
+    const synth::OscillatorSettings& o = start.Oscillator(t->oscillator);
     EXPECT_EQ(min, 0.0f) << symbol;
     EXPECT_FLOAT_EQ(max, static_cast<float>(t->step * 127)) << symbol;
     EXPECT_EQ(def, freq ? float(o.Freq) : float(o.Ampl)) << symbol;
@@ -320,7 +320,7 @@ TEST(Plugin, ControlsSpanWhatAKnobReachesAndStartAtTheStartState) {
     host.Range(symbol, min, max, def);
     EXPECT_EQ(min, 1.0f);
     EXPECT_EQ(max, 5.0f);
-    EXPECT_EQ(def, static_cast<float>(static_cast<std::int32_t>(start.Oscillators(i)->Wave))) << symbol;
+    EXPECT_EQ(def, static_cast<float>(static_cast<std::int32_t>(start.Oscillator(i).Wave))) << symbol;
     ++controls;
   }
   EXPECT_EQ(host.PortCount(), 3u + controls);  // MIDI in, the two outputs, the controls

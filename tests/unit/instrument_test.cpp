@@ -15,7 +15,7 @@
 
 namespace {
 
-void NoiseUnderModulators(synth::SynthState& s) {
+void NoiseUnderModulators(synth::Settings& s) {
   s.OSC1.Wave = synth::WaveNoise;
   s.LFO1.Freq = 3.0f;
   s.LFO1.Ampl = 0.4f;
@@ -40,8 +40,8 @@ bool ShowsItsLastBlock(engine::Instrument& instrument) {
 
 TEST(Instrument, TwoPlayAndDrawAsEachWouldAlone) {
   engine::Instrument a, b, lone_a, lone_b;
-  NoiseUnderModulators(b.Voice());
-  NoiseUnderModulators(lone_b.Voice());
+  NoiseUnderModulators(b.Settings());
+  NoiseUnderModulators(lone_b.Settings());
   for (engine::Instrument* i : {&a, &b}) {
     i->Pictures().Open();
     i->StartScope();
@@ -71,7 +71,7 @@ class KeepingTap final : public engine::BlockTap {
 
 TEST(Instrument, TapReceivesExactlyTheFramesRendered) {
   engine::Instrument instrument;
-  NoiseUnderModulators(instrument.Voice());
+  NoiseUnderModulators(instrument.Settings());
   KeepingTap tap;
   instrument.SetTap(&tap);
   std::vector<std::int16_t> played;

@@ -17,8 +17,9 @@ TEST(Labels, NoteNames) {
 }
 
 TEST(Labels, FollowTheKeysAsTheyAreSet) {
-  synth::SynthState s;
-  for (char key : std::string("weeeff+++44ii")) control::ApplyKey(s, key);
+  synth::Settings s;
+  synth::WaveCounters s_counters{};
+  for (char key : std::string("weeeff+++44ii")) control::ApplyKey(s, s_counters, key);
   const std::vector<std::string> lines = control::LabelLines(s, control::KeyLayout(control::Layout::Qwerty));
   const std::vector<std::string> expected = {
       "note 61  C5  523.251 Hz",  // the note's own frequency, not the read-out's, which lags a block

@@ -96,25 +96,27 @@ TEST(MidiControl, MessagesActAsKeys) {
       {"pitch bend is ignored", Message(MidiMessage::Other, 0, 64), false, 58, 4, 0, 440.0f, 1.0f},
   };
   for (const Case& c : cases) {
-    synth::SynthState s;
+    synth::Settings s;
+    synth::WaveCounters s_counters{};
     EXPECT_EQ(midi::MayChangeSomething(c.message), c.acts) << c.name;
-    EXPECT_EQ(control::ApplyMidi(s, c.message), c.acts) << c.name;
+    EXPECT_EQ(control::ApplyMidi(s, s_counters, c.message), c.acts) << c.name;
     EXPECT_EQ(s.Note, c.note) << c.name;
     EXPECT_EQ(s.OSC1.Wave, c.osc1_wave) << c.name;
-    EXPECT_EQ(s.Oscillators(c.oscillator)->Freq, c.freq) << c.name;
-    EXPECT_EQ(s.Oscillators(c.oscillator)->Ampl, c.ampl) << c.name;
+    if (c.oscillator > 0) EXPECT_EQ(s.Oscillator(c.oscillator).Freq, c.freq) << c.name;  // OSC1's: its note's
+    EXPECT_EQ(s.Oscillator(c.oscillator).Ampl, c.ampl) << c.name;
   }
 }
 
 // A program change goes through OSC1's counter: the keys carry on from it.
 TEST(MidiControl, ProgramChangeAndKeysShareTheCounter) {
-  synth::SynthState s;
-  control::ApplyMidi(s, Message(MidiMessage::ProgramChange, 2));
+  synth::Settings s;
+  synth::WaveCounters s_counters{};
+  control::ApplyMidi(s, s_counters, Message(MidiMessage::ProgramChange, 2));
   EXPECT_EQ(s.OSC1.Wave, 3);
-  control::ApplyKey(s, '+');
+  control::ApplyKey(s, s_counters, '+');
   EXPECT_EQ(s.OSC1.Wave, 4);
-  control::ApplyKey(s, '-');
-  control::ApplyKey(s, '-');
+  control::ApplyKey(s, s_counters, '-');
+  control::ApplyKey(s, s_counters, '-');
   EXPECT_EQ(s.OSC1.Wave, 2);
 }
 

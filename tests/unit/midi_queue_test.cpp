@@ -71,10 +71,12 @@ TEST(MidiQueue, AFloodEndsAtTheLastValueOfEachController) {
   q.Push(Message(MidiMessage::NoteOn, 72, 100));
   q.Push(Message(MidiMessage::ProgramChange, 4));
 
-  synth::SynthState s;
+  synth::Settings s;
+
+  synth::WaveCounters s_counters{};
   std::size_t taken = 0;
   q.Drain([&](const MidiMessage& m) {
-    control::ApplyMidi(s, m);
+    control::ApplyMidi(s, s_counters, m);
     ++taken;
   });
   EXPECT_LE(taken, midi::MidiQueue::Capacity + 4);
@@ -89,16 +91,17 @@ TEST(MidiQueue, AFloodEndsAtTheLastValueOfEachController) {
 // was taken in between, the last value sent is the one left.
 TEST(MidiQueue, AFloodWhileDrainingEndsAtTheLastValueSent) {
   midi::MidiQueue q;
-  synth::SynthState s;
+  synth::Settings s;
+  synth::WaveCounters s_counters{};
   std::atomic<bool> done{false};
   std::thread producer([&] {
     for (int i = 0; i < 200000; ++i) q.Push(Cc(7, i % 128));
     q.Push(Cc(7, 42));
     done = true;
   });
-  while (!done) q.Drain([&](const MidiMessage& m) { control::ApplyMidi(s, m); });
+  while (!done) q.Drain([&](const MidiMessage& m) { control::ApplyMidi(s, s_counters, m); });
   producer.join();
-  q.Drain([&](const MidiMessage& m) { control::ApplyMidi(s, m); });
+  q.Drain([&](const MidiMessage& m) { control::ApplyMidi(s, s_counters, m); });
   EXPECT_FLOAT_EQ(s.OSC1.Ampl, 0.42f);
 }
 

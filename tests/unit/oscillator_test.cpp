@@ -10,7 +10,6 @@
 #include <set>
 #include <string>
 
-#include "capture.h"
 #include "synth/random.h"
 
 namespace {
@@ -19,8 +18,13 @@ using synth::Oscillator;
 
 // An oscillator whose effective fields are what Tick will read.
 Oscillator Make(float ampl, float freq, int wave) {
-  Oscillator o(ampl, freq, wave);
-  o.LoadActual();
+  synth::OscillatorSettings settings;
+  settings.Ampl = ampl;
+  settings.Freq = freq;
+  settings.Phase = 1.0f;
+  settings.Wave = wave;
+  Oscillator o;
+  o.LoadActual(settings);
   return o;
 }
 
@@ -44,13 +48,16 @@ class NoiseFixture : public ::testing::Test {
   }
 };
 
-TEST(Oscillator, ConstructionSetsBaseAndEffectiveFields) {
-  Oscillator o(0.25f, 123.5f, 3);
-  EXPECT_EQ(o.Phase, 1.0f);
+TEST(Oscillator, LoadingCopiesTheSettingsIntoTheEffectiveFields) {
+  synth::OscillatorSettings settings;
+  settings.Ampl = 0.25f;
+  settings.Freq = 123.5f;
+  settings.Phase = 0.75f;
+  settings.Wave = 3;
+  Oscillator o;
+  o.LoadActual(settings);
   EXPECT_EQ(o.Pos, 0.0f);
-  EXPECT_EQ(o.Ampl, 0.25f);
-  EXPECT_EQ(o.Freq, 123.5f);
-  EXPECT_EQ(o.APhase, 1.0f);
+  EXPECT_EQ(o.APhase, 0.75f);
   EXPECT_EQ(o.AAmpl, 0.25f);
   EXPECT_EQ(o.AFreq, 123.5f);
   EXPECT_EQ(o.Wave, 3);
@@ -215,12 +222,6 @@ TEST_F(NoiseFixture, HugeAndNonFiniteFieldsStayDefined) {
       EXPECT_FALSE(std::isnan(o.Value)) << ampl << " " << freq;
     }
   }
-}
-
-TEST(Oscillator, PrintLineFormat) {
-  Oscillator o(1.0f, 440.0f, synth::WavePulse);
-  EXPECT_EQ(Capture([&](std::FILE* out) { o.PrintLine(out); }),
-            "Freq [440.000] Ampl [1.000] Phase [1.000] - AFreq [440.000] AAmpl [1.000] APhase [1.000]  \n");
 }
 
 }  // namespace

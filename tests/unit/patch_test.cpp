@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "stored.h"
+#include "synth/oscillator.h"
 
 namespace {
 
@@ -29,31 +30,45 @@ std::string StoredText(const std::string& name) {
   return text.str();
 }
 
-std::vector<std::uint32_t> Settings(const synth::SynthState& s) {
-  std::vector<std::uint32_t> v = {static_cast<std::uint32_t>(static_cast<std::int32_t>(s.Note)),
-                                  std::bit_cast<std::uint32_t>(float(s.OSC1.Freq))};
+// The settings and the keys' counters, as a patch holds them.
+struct Sound {
+  synth::Settings s;
+  synth::WaveCounters counters{};
+};
+
+std::vector<std::uint32_t> Settings(const Sound& sound) {
+  const synth::Settings& s = sound.s;
+  std::vector<std::uint32_t> v = {static_cast<std::uint32_t>(static_cast<std::int32_t>(s.Note))};
   for (int i = 0; i < synth::OscillatorCount; ++i) {
-    const synth::Oscillator& o = *s.Oscillators(i);
+    const synth::OscillatorSettings& o = s.Oscillator(i);
     for (float f : {float(o.Freq), float(o.Ampl), float(o.Phase)}) v.push_back(std::bit_cast<std::uint32_t>(f));
     v.push_back(static_cast<std::uint32_t>(static_cast<std::int32_t>(o.Wave)));
-    v.push_back(static_cast<std::uint32_t>(s.TypeCounter[i]));
+    v.push_back(static_cast<std::uint32_t>(sound.counters[static_cast<std::size_t>(i)]));
   }
   return v;
 }
 
-TEST(Patch, TheStartPatchIsWrittenAsStored) { EXPECT_EQ(patch::Write(synth::SynthState{}), StoredText("start.patch")); }
+std::string Write(const Sound& sound) { return patch::Write(sound.s, sound.counters); }
+bool Read(const std::string& text, Sound& sound, std::string& error) {
+  const base::Status read = patch::Read(text, sound.s, sound.counters);
+  error = read.message();
+  return static_cast<bool>(read);
+}
+
+TEST(Patch, TheStartPatchIsWrittenAsStored) { EXPECT_EQ(Write(Sound{}), StoredText("start.patch")); }
 
 TEST(Patch, WhatIsWrittenReadsBackTheSame) {
-  synth::SynthState s, read;
+  Sound sound, read;
+  synth::Settings& s = sound.s;
   s.Note = -300;
   s.OSC1.Wave = synth::WaveNoise;
-  s.TypeCounter[0] = 5;
+  sound.counters[0] = 5;
   s.LFO2.Freq = 0.1f + 0.1f + 0.1f;
   s.LFO3.Ampl = 3.4028235e38f;
   s.LFO4.Phase = 1.4e-45f;
   std::string error;
-  ASSERT_TRUE(patch::Read(patch::Write(s), read, error)) << error;
-  EXPECT_EQ(Settings(read), Settings(s));
+  ASSERT_TRUE(Read(Write(sound), read, error)) << error;
+  EXPECT_EQ(Settings(read), Settings(sound));
 }
 
 // Every float that a key reaches by walking a setting up from where it
@@ -79,14 +94,15 @@ TEST(Patch, EveryFloatAKeyReachesReadsBackTheSame) {
     const float f = std::bit_cast<float>(static_cast<std::uint32_t>(rng() & 0x7fffffffu));
     if (std::isfinite(f)) floats.push_back(f);
   }
-  synth::SynthState s, read;
+  Sound sound, read;
+  synth::Settings& s = sound.s;
   std::string error;
   for (std::size_t at = 0; at < floats.size();) {
-    for (synth::Oscillator* o : s.All())
+    for (synth::OscillatorSettings* o : s.All())
       for (synth::Shared<float>* field : {&o->Freq, &o->Ampl, &o->Phase})
         if (field != &s.OSC1.Freq) *field = floats[at++ % floats.size()];
-    ASSERT_TRUE(patch::Read(patch::Write(s), read, error)) << error;
-    ASSERT_EQ(Settings(read), Settings(s)) << "around float " << at;
+    ASSERT_TRUE(Read(Write(sound), read, error)) << error;
+    ASSERT_EQ(Settings(read), Settings(sound)) << "around float " << at;
   }
   EXPECT_GT(floats.size(), 600000u);
 }
@@ -122,11 +138,11 @@ TEST(Patch, MistakesAreNamedWithTheirLine) {
       {start + "note = 60\n", "27: note is given twice"},
   };
   for (const Case& c : cases) {
-    synth::SynthState s, untouched;
-    s.Note = 70;
-    untouched.Note = 70;
+    Sound s, untouched;
+    s.s.Note = 70;
+    untouched.s.Note = 70;
     std::string error;
-    EXPECT_FALSE(patch::Read(c.text, s, error)) << c.error;
+    EXPECT_FALSE(Read(c.text, s, error)) << c.error;
     EXPECT_EQ(error, c.error);
     EXPECT_EQ(Settings(s), Settings(untouched)) << c.error;
   }
@@ -136,10 +152,10 @@ TEST(Patch, CommentsBlankLinesAndBlanksAreAllowed) {
   std::string text = StoredText("start.patch");
   text.insert(text.find('\n') + 1, "\n# a warm pad\n   \n");
   text.replace(text.find("note = 58"), 9, "  note=61  \r");
-  synth::SynthState s;
+  Sound s;
   std::string error;
-  ASSERT_TRUE(patch::Read(text, s, error)) << error;
-  EXPECT_EQ(s.Note, 61);
+  ASSERT_TRUE(Read(text, s, error)) << error;
+  EXPECT_EQ(s.s.Note, 61);
 }
 
 class PatchFile : public ::testing::Test {
@@ -156,13 +172,13 @@ class PatchFile : public ::testing::Test {
 TEST_F(PatchFile, SavedReplacesAtomicallyAndLoadsBack) {
   const std::string path = dir_ + "/sound.patch";
   { std::ofstream(path) << "an older sound\n"; }
-  synth::SynthState s, loaded;
-  s.LFO1.Freq = 2.5f;
-  std::string error;
-  ASSERT_TRUE(patch::Save(path, s, error)) << error;
-  ASSERT_TRUE(patch::Load(path, loaded, error)) << error;
+  Sound s, loaded;
+  s.s.LFO1.Freq = 2.5f;
+  const base::Status saved = patch::Save(path, s.s, s.counters);
+  ASSERT_TRUE(saved) << saved.message();
+  const base::Status load = patch::Load(path, loaded.s, loaded.counters);
+  ASSERT_TRUE(load) << load.message();
   EXPECT_EQ(Settings(loaded), Settings(s));
-  EXPECT_EQ(float(loaded.LFO1.AFreq), 2.5f);                                           // as a new voice holds it
   EXPECT_EQ(std::system(("test \"$(ls '" + dir_ + "')\" = sound.patch").c_str()), 0);  // no temporary file left
 }
 
@@ -172,22 +188,23 @@ TEST_F(PatchFile, LoadingNamesTheFileAndChangesNothing) {
   struct stat before {
   }, after{};
   stat(path.c_str(), &before);
-  synth::SynthState s;
-  std::string error;
-  EXPECT_FALSE(patch::Load(path, s, error));
-  EXPECT_EQ(error, path + ":2: note: 'x' is not a whole number");
+  Sound s;
+  const base::Status bad = patch::Load(path, s.s, s.counters);
+  EXPECT_FALSE(bad);
+  EXPECT_EQ(bad.message(), path + ":2: note: 'x' is not a whole number");
   stat(path.c_str(), &after);
   EXPECT_EQ(before.st_mtim.tv_nsec, after.st_mtim.tv_nsec);
-  EXPECT_FALSE(patch::Load(dir_ + "/none.patch", s, error));
-  EXPECT_EQ(error, dir_ + "/none.patch: No such file or directory");
+  const base::Status none = patch::Load(dir_ + "/none.patch", s.s, s.counters);
+  EXPECT_FALSE(none);
+  EXPECT_EQ(none.message(), dir_ + "/none.patch: No such file or directory");
 }
 
 TEST_F(PatchFile, AFailedSaveLeavesWhatWasThere) {
   const std::string path = dir_ + "/no/such/folder/sound.patch";
-  synth::SynthState s;
-  std::string error;
-  EXPECT_FALSE(patch::Save(path, s, error));
-  EXPECT_EQ(error, "No such file or directory");
+  Sound s;
+  const base::Status saved = patch::Save(path, s.s, s.counters);
+  EXPECT_FALSE(saved);
+  EXPECT_EQ(saved.message(), "No such file or directory");
 }
 
 }  // namespace

@@ -31,9 +31,12 @@ TEST(SampleConversion, TruncatesTowardZeroAndClipsAtTheSixteenBitEdges) {
 }
 
 // Renders `frames` frames into a buffer filled with a marker beyond them.
-std::vector<unsigned char> Render(synth::SynthState& s, int frames, std::size_t room = 64) {
+// Its voice's OSC1 Pos afterwards in `pos`.
+std::vector<unsigned char> Render(const synth::Settings& s, int frames, float& pos, std::size_t room = 64) {
   std::vector<unsigned char> buffer(room, 0xAB);
-  engine::BlockRenderer(s).Render(reinterpret_cast<std::int16_t*>(buffer.data()), frames);
+  engine::BlockRenderer renderer(s);
+  renderer.Render(reinterpret_cast<std::int16_t*>(buffer.data()), frames);
+  pos = renderer.Voice().OSC1.Pos;
   return buffer;
 }
 
@@ -45,12 +48,13 @@ TEST(RenderBlock, FillsTheFramesAskedForOnly) {
   };
   for (const Case& c :
        {Case{4, 16, 4 * 440.0f / 44100.0f}, Case{1, 4, 440.0f / 44100.0f}, Case{0, 0, 0.0f}, Case{-2, 0, 0.0f}}) {
-    synth::SynthState s;
+    synth::Settings s;
     s.OSC1.Wave = synth::WaveRampShifted;  // -0.5 at Pos 0: no byte of 0xAB
-    const auto buffer = Render(s, c.frames);
+    float pos = -1.0f;
+    const auto buffer = Render(s, c.frames, pos);
     for (int i = 0; i < c.filled; ++i) EXPECT_NE(buffer[i], 0xAB) << c.frames << " byte " << i;
     for (std::size_t i = c.filled; i < buffer.size(); ++i) EXPECT_EQ(buffer[i], 0xAB) << c.frames << " byte " << i;
-    EXPECT_EQ(s.OSC1.Pos, c.pos) << c.frames;
+    EXPECT_EQ(pos, c.pos) << c.frames;
   }
 }
 
@@ -62,7 +66,7 @@ TEST(RenderBlock, TheInstrumentPlaysOneStepOfItsVoicePerFrame) {
 }
 
 TEST(RenderBlock, StartValuesGiveThePulseAt440Hz) {
-  synth::SynthState s;
+  const synth::Settings s;
   const int frames = 512 * 4;
   std::vector<std::int16_t> block(2 * frames);
   engine::BlockRenderer(s).Render(block.data(), frames);
@@ -80,12 +84,12 @@ TEST(RenderBlock, StartValuesGiveThePulseAt440Hz) {
 }
 
 TEST(RenderBlock, VoiceRecoversAfterItsFrequencyOverflowed) {
-  synth::SynthState s;
+  synth::Settings s;
   engine::BlockRenderer renderer(s);
   std::vector<std::int16_t> block(2 * 512);
   s.Note = 2000;  // far beyond the float range: the frequency is infinite
   renderer.Render(block.data(), 512);
-  EXPECT_TRUE(std::isinf(float(s.OSC1.Freq)));
+  EXPECT_TRUE(std::isinf(renderer.Voice().Freq));
   s.Note = 58;
   renderer.Render(block.data(), 512);
   std::set<int> levels;
@@ -97,8 +101,8 @@ TEST(RenderBlock, VoiceRecoversAfterItsFrequencyOverflowed) {
 // under all four modulators, loud enough to clip, in blocks of several
 // lengths (one longer than a piece), each channel given or left out.
 TEST(RenderBlock, FloatFaceIsTheSixteenBitSampleOver32768InEachChannelGiven) {
-  synth::SynthState as_samples, as_floats;
-  for (synth::SynthState* s : {&as_samples, &as_floats}) {
+  synth::Settings as_samples, as_floats;
+  for (synth::Settings* s : {&as_samples, &as_floats}) {
     s->OSC1.Wave = synth::WaveNoise;
     s->OSC1.Ampl = 8.0f;  // between bursts -4.0 and below: clipped at the 16-bit edges
     s->LFO1.Freq = 2.0f;

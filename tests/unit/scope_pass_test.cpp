@@ -19,12 +19,14 @@ using voice_patches::RandomPatch;
 
 // The pass as the voice's definition draws it: StepVoice's scope form, one
 // step at a time, from Pos 0.
-scope::PassLeft ReferencePass(const synth::SynthState& from, const scope::Canvas& canvas) {
-  synth::SynthState s = from;
+scope::PassLeft ReferencePass(const synth::Settings& settings, const synth::VoiceState& from,
+                              const scope::Canvas& canvas) {
+  synth::VoiceState s = from;
+  s.FollowsNote = false;
   for (synth::Oscillator* o : s.All()) o->Pos = 0.0f;
   scope::ClearSurface(canvas);
   for (float x = 0.0f; x < scope::Width; x = static_cast<float>(static_cast<double>(x) + scope::ColumnStep)) {
-    const float out = synth::StepVoice(s, false);
+    const float out = synth::StepVoice(settings, s);
     const double level = static_cast<float>(static_cast<double>(out) * 10000.0);
     const int column = static_cast<int>(x);
     scope::PlotRow(canvas, column, 120.0 + 100.0 * static_cast<double>(s.LFO4.Value), scope::Red);
@@ -37,7 +39,7 @@ scope::PassLeft ReferencePass(const synth::SynthState& from, const scope::Canvas
   }
   scope::PassLeft left;
   for (int i = 0; i < synth::OscillatorCount; ++i) {
-    const synth::Oscillator& o = *s.Oscillators(i);
+    const synth::Oscillator& o = s.Oscillators(i);
     left.osc[i] = {o.AFreq, o.AAmpl, o.APhase};
   }
   left.random = s.Random.State;
@@ -55,13 +57,14 @@ TEST(ScopePass, MatchesThePassStepByStepAndItsDraws) {
     int waves[synth::OscillatorCount];
     for (int& w : waves) w = 1 + static_cast<int>(rng() % 5);
     if (patch % 3 == 0) waves[0] = synth::WaveNoise;  // OSC1's noise under its modulators
-    synth::SynthState s;
+    synth::Settings s;
     RandomPatch(s, rng, waves);
-    s.Random.State = static_cast<std::uint32_t>(rng());
-    s.OSC1.Freq = synth::NoteFrequency(s.Note);
-    const scope::PassInput in = scope::PassInputOf(s);
+    synth::VoiceState v;
+    v.Random.State = static_cast<std::uint32_t>(rng());
+    v.Freq = synth::NoteFrequency(s.Note);
+    const scope::PassInput in = scope::PassInputOf(s, v);
     const scope::PassLeft left = scope::DrawScope(in, &got.canvas());
-    const scope::PassLeft reference = ReferencePass(s, expected.canvas());
+    const scope::PassLeft reference = ReferencePass(s, v, expected.canvas());
     ASSERT_EQ(got.pixels(), expected.pixels()) << "patch " << patch;
     for (int i = 0; i < synth::OscillatorCount; ++i) {
       EXPECT_EQ(Bits(left.osc[i].AFreq), Bits(reference.osc[i].AFreq)) << "patch " << patch << " osc " << i;
@@ -70,7 +73,7 @@ TEST(ScopePass, MatchesThePassStepByStepAndItsDraws) {
     }
     // Without noise the input holds no random state and the pass draws nothing.
     EXPECT_EQ(left.random, in.HasNoise() ? reference.random : 0u) << "patch " << patch;
-    synth::RandomSource random = s.Random;
+    synth::RandomSource random = v.Random;
     draws.Advance(in, random);
     EXPECT_EQ(random.State, reference.random) << "patch " << patch;
   }

@@ -40,8 +40,9 @@ std::map<int, std::set<std::uint32_t>> RowColours(const scope::PictureBuffer* s)
 }
 
 // The pass over the voice as it stands, onto `surface`.
-scope::PassLeft Draw(const synth::SynthState& state, const scope::PictureBuffer* surface) {
-  return scope::DrawScope(scope::PassInputOf(state), &surface->canvas());
+scope::PassLeft Draw(const synth::Settings& state, const scope::PictureBuffer* surface,
+                     const synth::VoiceState& voice = synth::VoiceState()) {
+  return scope::DrawScope(scope::PassInputOf(state, voice), &surface->canvas());
 }
 
 TEST(Scope, ClearPaintsEverythingBlack) {
@@ -54,7 +55,7 @@ TEST(Scope, ClearPaintsEverythingBlack) {
 // The start picture (tests/data/start_picture.txt), and the flat blue
 // trace and the centre line right across.
 TEST(Scope, StartValues) {
-  synth::SynthState state;
+  synth::Settings state;
   Surface s = Make();
   Draw(state, s.get());
   EXPECT_EQ(RowColours(s.get()), stored::StartPictureRows());
@@ -79,7 +80,7 @@ TEST(Scope, RowsAreDecidedOnTheDouble) {
 }
 
 TEST(Scope, ModulatorAtOneIsDrawnAtRow220) {
-  synth::SynthState state;
+  synth::Settings state;
   state.LFO4.Wave = synth::WavePulse;  // AAmpl while the sine is above 0.5
   state.LFO4.Phase = 0.25f;            // sin(6.2831853 * 0.25) is about 1
   state.LFO4.Freq = 1e-6f;             // active; Pos barely moves
@@ -91,7 +92,7 @@ TEST(Scope, ModulatorAtOneIsDrawnAtRow220) {
 // A later plot wins: the lower view of a large negative output lands on the
 // centre line and covers it where the pulse is low.
 TEST(Scope, LaterPlotsOverwriteEarlierOnes) {
-  synth::SynthState state;
+  synth::Settings state;
   state.OSC1.Ampl = 9.9f;  // lower view of -9.9: 450 - 330 = row 120
   Surface s = Make();
   Draw(state, s.get());
@@ -99,7 +100,7 @@ TEST(Scope, LaterPlotsOverwriteEarlierOnes) {
 }
 
 TEST(Scope, NothingOnRowZeroOrRow800) {
-  synth::SynthState state;
+  synth::Settings state;
   state.LFO1.Ampl = 2.0f;  // rows from -80 to 320
   state.LFO1.Freq = 5.0f;
   state.OSC1.Ampl = 10.5f;  // lower view at row 800
@@ -113,7 +114,7 @@ TEST(Scope, NothingOnRowZeroOrRow800) {
 
 TEST(Scope, HostileValuesDrawNothingAndDoNotCrash) {
   for (float v : {std::nanf(""), 1e30f, -1e30f, std::numeric_limits<float>::infinity()}) {
-    synth::SynthState state;
+    synth::Settings state;
     state.LFO1.Ampl = v;
     state.LFO1.Freq = 1.0f;
     state.OSC1.Ampl = v;
@@ -126,17 +127,15 @@ TEST(Scope, HostileValuesDrawNothingAndDoNotCrash) {
 }
 
 TEST(Scope, PassStartsFromPosZeroAndMakes12802Steps) {
-  synth::SynthState state, moved;
-  synth::Oscillator* all[] = {&moved.OSC1, &moved.LFO1, &moved.LFO2, &moved.LFO3, &moved.LFO4};
+  synth::Settings state;
+  synth::VoiceState still, moved;
   const float pos[] = {0.125f, -1.5f, 0.75f, 0.0625f, -0.25f};
-  for (int i = 0; i < 5; ++i) all[i]->Pos = pos[i];
-  for (synth::SynthState* st : {&state, &moved}) {
-    st->OSC1.Wave = synth::WaveNoise;  // n = 1: one draw a step, never a burst
-    st->OSC1.Freq = 439.5f;
-  }
+  for (int i = 0; i < 5; ++i) moved.Oscillators(i).Pos = pos[i];
+  state.OSC1.Wave = synth::WaveNoise;  // n = 1: one draw a step, never a burst
+  still.Freq = moved.Freq = 439.5f;
   Surface a = Make(), b = Make();
-  const scope::PassLeft left = Draw(state, a.get());
-  Draw(moved, b.get());
+  const scope::PassLeft left = Draw(state, a.get(), still);
+  Draw(state, b.get(), moved);
   EXPECT_EQ(a->pixels(), b->pixels());
   synth::RandomSource replay;
   for (int i = 0; i < scope::PassSteps; ++i) replay.Next();
@@ -150,14 +149,15 @@ TEST(Scope, PassStartsFromPosZeroAndMakes12802Steps) {
 
 // An unknown waveform keeps the Value it had before the pass.
 TEST(Scope, UnknownWaveformFollowsItsValue) {
-  synth::SynthState s;
+  synth::Settings s;
+  synth::VoiceState v;
   s.OSC1.Wave = 0;
   Surface surface = Make();
-  s.OSC1.Value = 0.5f;
-  Draw(s, surface.get());
+  v.OSC1.Value = 0.5f;
+  Draw(s, surface.get(), v);
   EXPECT_EQ(Pixel(surface.get(), 10, 145), White);  // 120 + 5000 / 200
-  s.OSC1.Value = 0.25f;
-  Draw(s, surface.get());
+  v.OSC1.Value = 0.25f;
+  Draw(s, surface.get(), v);
   EXPECT_EQ(Pixel(surface.get(), 10, 132), White);  // 120 + 2500 / 200
   EXPECT_EQ(Pixel(surface.get(), 10, 145), 0u);
 }

@@ -10,7 +10,7 @@
 
 #include "control/control.h"
 #include "synth/setting_values.h"
-#include "synth/voice.h"
+#include "synth/settings.h"
 
 namespace {
 
@@ -48,13 +48,15 @@ TEST(SettingTable, EachKeyMovesItsOwnRowOnly) {
   for (const settings::Setting& row : Table) {
     for (char key : {row.up, row.down}) {
       if (!key) continue;
-      synth::SynthState s;
+      synth::Settings s;
+      synth::WaveCounters s_counters{};
       for (const settings::Setting& r : Table)
-        if (r.field == settings::Field::Freq) synth::SetSetting(s, r, 10.0);  // room to go down
-      const synth::SynthState before = s;
-      control::ApplyKey(s, key);
+        if (r.field == settings::Field::Freq) synth::SetSetting(s, s_counters, r, 10.0);  // room to go down
+      const synth::Settings before = s;
+      const synth::WaveCounters counters_before = s_counters;
+      control::ApplyKey(s, s_counters, key);
       for (const settings::Setting& other : Table) {
-        const bool moved = synth::GetSetting(s, other) != synth::GetSetting(before, other);
+        const bool moved = synth::GetSetting(s, s_counters, other) != synth::GetSetting(before, counters_before, other);
         // A counter's key also sets the waveform it counts.
         const bool its_wave = row.field == settings::Field::Counter && other.field == settings::Field::Wave &&
                               other.oscillator == row.oscillator;
@@ -69,9 +71,10 @@ TEST(SettingTable, EachKeyMovesItsOwnRowOnly) {
 }
 
 TEST(SettingTable, TheVoiceStartsAtEachRowsStartValue) {
-  const synth::SynthState s;
+  const synth::Settings s;
+  const synth::WaveCounters counters{};
   for (const settings::Setting& row : Table) {
-    EXPECT_EQ(synth::GetSetting(s, row), row.start) << row.name;
+    EXPECT_EQ(synth::GetSetting(s, counters, row), row.start) << row.name;
     EXPECT_GE(row.start, row.min) << row.name;
     EXPECT_LE(row.start, row.max) << row.name;
   }

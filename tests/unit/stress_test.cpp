@@ -21,6 +21,8 @@
 #include "scope/latest.h"
 #include "scope/picture_exchange.h"
 #include "scope/scope.h"
+#include "synth/readout.h"
+#include "synth/voice.h"
 
 namespace {
 
@@ -34,16 +36,17 @@ int RandomKey(std::mt19937& rng) {
 
 // Brings the voice back to its start amplitudes and a known note, then
 // checks that every output of a block is finite.
-void ExpectPlayableAfterwards(synth::SynthState& s) {
-  control::ApplyKey(s, 'w');
-  for (synth::Oscillator* o : s.All()) {
+void ExpectPlayableAfterwards(synth::Settings& s, synth::WaveCounters& counters) {
+  control::ApplyKey(s, counters, 'w');
+  for (synth::OscillatorSettings* o : s.All()) {
     o->Ampl = 1.0f;
     o->Phase = 1.0f;
   }
   std::vector<std::int16_t> block(1024);
   engine::BlockRenderer renderer(s);
   renderer.Render(block.data(), 512);
-  for (int i = 0; i < 512; ++i) ASSERT_TRUE(std::isfinite(synth::StepVoice(s, true))) << "step " << i;
+  synth::VoiceState v = renderer.Voice();
+  for (int i = 0; i < 512; ++i) ASSERT_TRUE(std::isfinite(synth::StepVoice(s, v))) << "step " << i;
 }
 
 // The four threads of the live program: the audio thread plays blocks and
@@ -51,12 +54,14 @@ void ExpectPlayableAfterwards(synth::SynthState& s) {
 // the display thread takes the newest and reads every pixel, the control
 // thread presses keys and prints the read-out.
 TEST(Stress, KeysBlocksAndPicturesOnFourThreads) {
-  synth::SynthState s;
+  synth::Settings s;
+  synth::WaveCounters counters{};
+  synth::Readout readout(s);
   scope::PictureExchange pictures;
   pictures.Open();
   scope::Latest<scope::PassInput> inputs;
-  engine::BlockRenderer renderer(s, &inputs);
-  engine::PassThread pass(inputs, &pictures, s);
+  engine::BlockRenderer renderer(s, &inputs, &readout);
+  engine::PassThread pass(inputs, &pictures, readout);
   std::atomic<bool> done{false};
   std::atomic<int> blocks{0}, shown{0};
   std::thread audio([&] {
@@ -80,8 +85,8 @@ TEST(Stress, KeysBlocksAndPicturesOnFourThreads) {
   std::mt19937 rng(12345);
   Capture([&](std::FILE* out) {
     for (int i = 0; i < 100000; ++i) {
-      control::ApplyKey(s, RandomKey(rng));
-      if (i % 100 == 0) control::PrintReadout(s, out);  // reads what the audio thread writes
+      control::ApplyKey(s, counters, RandomKey(rng));
+      if (i % 100 == 0) control::PrintReadout(s, readout, out);  // reads what the other threads write
     }
     while (shown.load() < 3) std::this_thread::yield();
   });
@@ -90,26 +95,28 @@ TEST(Stress, KeysBlocksAndPicturesOnFourThreads) {
   display.join();
   pass.Stop();
   EXPECT_GE(blocks.load(), 3);
-  ExpectPlayableAfterwards(s);
+  ExpectPlayableAfterwards(s, counters);
 }
 
 TEST(Stress, MillionHostileKeysStayDefined) {
-  synth::SynthState s;
+  synth::Settings s;
+  synth::WaveCounters counters{};
+  synth::Readout left(s);
   scope::PictureBuffer picture;
-  engine::BlockRenderer renderer(s);
+  engine::BlockRenderer renderer(s, nullptr, &left);
   std::mt19937 rng(777);
   std::vector<std::int16_t> block(2 * 64);
   for (int i = 1; i <= 1000000; ++i) {
-    control::ApplyKey(s, static_cast<signed char>(rng() & 0xFF));
+    control::ApplyKey(s, counters, static_cast<signed char>(rng() & 0xFF));
     if (i % 1000 == 0) {
       renderer.Render(block.data(), 64);
-      scope::ApplyLeft(s, scope::DrawScope(renderer.LastInput(), &picture.canvas()));
+      scope::ApplyLeft(left, scope::DrawScope(renderer.LastInput(), &picture.canvas()));
     }
   }
-  const std::string readout = Capture([&](std::FILE* out) { control::PrintReadout(s, out); });
+  const std::string readout = Capture([&](std::FILE* out) { control::PrintReadout(s, left, out); });
   EXPECT_EQ(readout.rfind("Note [", 0), 0u);
   EXPECT_EQ(std::count(readout.begin(), readout.end(), '\n'), 6);
-  ExpectPlayableAfterwards(s);
+  ExpectPlayableAfterwards(s, counters);
 }
 
 }  // namespace

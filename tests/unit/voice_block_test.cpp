@@ -19,13 +19,13 @@ using voice_patches::Bits;
 using voice_patches::RandomPatch;
 
 // Everything a step may change, as bits.
-std::vector<std::uint32_t> Fields(const synth::SynthState& s) {
+std::vector<std::uint32_t> Fields(const synth::VoiceState& s) {
   std::vector<std::uint32_t> f;
   for (int i = 0; i < synth::OscillatorCount; ++i) {
-    const synth::Oscillator& o = *s.Oscillators(i);
-    for (float v : {float(o.Value), float(o.Pos), float(o.Freq), float(o.AFreq), float(o.AAmpl), float(o.APhase)})
-      f.push_back(Bits(v));
+    const synth::Oscillator& o = s.Oscillators(i);
+    for (float v : {o.Value, o.Pos, o.AFreq, o.AAmpl, o.APhase}) f.push_back(Bits(v));
   }
+  f.push_back(Bits(s.Freq));
   f.push_back(s.Random.State);
   return f;
 }
@@ -34,26 +34,27 @@ std::vector<std::uint32_t> Fields(const synth::SynthState& s) {
 // compares every output and every field after each block.
 void ExpectSameAsStepByStep(const int waves[synth::OscillatorCount], std::mt19937& rng, bool withNote,
                             const std::string& name, double rate = synth::SampleRate) {
-  synth::SynthState block, step;
-  RandomPatch(block, rng, waves);
-  block.Rate = rate;
-  step = block;
-  ASSERT_EQ(step.Rate, rate);
+  synth::Settings settings;
+  RandomPatch(settings, rng, waves);
+  synth::VoiceState block, step;
+  block.Rate = step.Rate = rate;
+  block.FollowsNote = step.FollowsNote = withNote;
   std::vector<float> out(700);
   for (int b = 0; b < 4; ++b) {
     const int steps = (b == 2) ? 700 : static_cast<int>(1 + rng() % 300);
-    synth::RenderVoice(block, out.data(), steps, withNote);
+    synth::RenderVoice(settings, block, out.data(), steps);
     for (int t = 0; t < steps; ++t) {
-      const float expected = synth::StepVoice(step, withNote);
+      const float expected = synth::StepVoice(settings, step);
       ASSERT_EQ(Bits(out[t]), Bits(expected)) << name << " block " << b << " step " << t;
     }
     ASSERT_EQ(Fields(block), Fields(step)) << name << " block " << b;
     if (rng() % 2) {  // a key between blocks
-      synth::Oscillator& o = *block.Oscillators(static_cast<int>(rng() % 5));
+      synth::OscillatorSettings& o = settings.Oscillator(static_cast<int>(rng() % 5));
       o.Freq = o.Freq + 0.5f;
       o.Ampl = o.Ampl + 0.01f;
-      block.Note = block.Note + 1;
-      step = block;
+      settings.Note = settings.Note + 1;
+      settings.Clamps = settings.Clamps + 1;
+      if (rng() % 4 == 0) settings.Restarts = settings.Restarts + 1;
     }
   }
 }
@@ -88,10 +89,11 @@ TEST(VoiceBlock, UnknownWaveformsAndEmptyBlocksMatchStepByStep) {
   std::mt19937 rng(7);
   const int waves[][synth::OscillatorCount] = {{0, 1, 1, 1, 1}, {6, 4, 0, 5, 2}, {4, 0, 0, 0, 0}};
   for (const auto& w : waves) ExpectSameAsStepByStep(w, rng, true, "unknown waves");
-  synth::SynthState s, before;
+  const synth::Settings s;
+  synth::VoiceState v, before;
   float out[1];
-  synth::RenderVoice(s, out, 0, true);
-  EXPECT_EQ(Fields(s), Fields(before));
+  synth::RenderVoice(s, v, out, 0);
+  EXPECT_EQ(Fields(v), Fields(before));
 }
 
 }  // namespace

@@ -15,11 +15,11 @@ inline std::uint32_t Bits(float v) { return std::bit_cast<std::uint32_t>(v); }
 
 // Settings a player reaches, and some beyond: modulators off and on, noise
 // that bursts often, never, or rarely, amplitudes that push OSC1 negative.
-inline void RandomPatch(synth::SynthState& s, std::mt19937& rng, const int waves[synth::OscillatorCount]) {
+inline void RandomPatch(synth::Settings& s, std::mt19937& rng, const int waves[synth::OscillatorCount]) {
   std::uniform_real_distribution<float> unit(0.0f, 1.0f);
   const float lfo_freqs[] = {0.0f, 0.5f, 3.0f, 11.0f, 439.5f, 436.5f, 300.0f};
   for (int i = 0; i < synth::OscillatorCount; ++i) {
-    synth::Oscillator& o = *s.Oscillators(i);
+    synth::OscillatorSettings& o = s.Oscillator(i);
     o.Wave = waves[i];
     o.Ampl = (rng() % 5 == 0) ? 0.0f : 2.5f * unit(rng);
     o.Phase = (rng() % 2) ? 1.0f : 2.0f * unit(rng);

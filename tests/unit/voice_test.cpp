@@ -9,8 +9,9 @@
 
 namespace {
 
+using synth::Settings;
 using synth::StepVoice;
-using synth::SynthState;
+using synth::VoiceState;
 
 TEST(Voice, NoteFrequenciesAsStoredFloats) {
   const std::pair<int, float> table[] = {{0, 15.433853f},  {57, 415.30469f}, {58, 440.0f},     {61, 523.25116f},
@@ -20,33 +21,59 @@ TEST(Voice, NoteFrequenciesAsStoredFloats) {
 }
 
 TEST(Voice, NewNoteReachesTheOscillatorOneStepLater) {
-  SynthState s;
-  StepVoice(s, true);
+  Settings s;
+  VoiceState v;
+  StepVoice(s, v);
   s.Note = 61;
-  StepVoice(s, true);
-  EXPECT_EQ(s.OSC1.AFreq, 440.0f);
-  EXPECT_EQ(s.OSC1.Freq, 523.25116f);
-  StepVoice(s, true);
-  EXPECT_EQ(s.OSC1.AFreq, 523.25116f);
+  StepVoice(s, v);
+  EXPECT_EQ(v.OSC1.AFreq, 440.0f);
+  EXPECT_EQ(v.Freq, 523.25116f);
+  StepVoice(s, v);
+  EXPECT_EQ(v.OSC1.AFreq, 523.25116f);
 }
 
 TEST(Voice, ScopeFormLeavesFreqAlone) {
-  SynthState s;
+  Settings s;
+  VoiceState v;
+  v.FollowsNote = false;
   s.Note = 61;
-  StepVoice(s, false);
-  StepVoice(s, false);
-  EXPECT_EQ(s.OSC1.Freq, 440.0f);
-  EXPECT_EQ(s.OSC1.AFreq, 440.0f);
+  StepVoice(s, v);
+  StepVoice(s, v);
+  EXPECT_EQ(v.Freq, 440.0f);
+  EXPECT_EQ(v.OSC1.AFreq, 440.0f);
+}
+
+// The keys' clamp takes OSC1's frequency to 0 at the next step when it is
+// not above 0.0001 (a note far below hearing); a restart puts it back to the
+// start note's. Each request is carried out once.
+TEST(Voice, RequestsReachOscillatorOneAtTheNextStep) {
+  Settings s;
+  VoiceState v;
+  s.Note = -300;
+  StepVoice(s, v);
+  ASSERT_GT(v.Freq, 0.0f);
+  ASSERT_LT(v.Freq, 0.0001f);
+  s.Clamps = s.Clamps + 1;
+  StepVoice(s, v);
+  EXPECT_EQ(v.OSC1.AFreq, 0.0f);  // the step after the clamp starts from 0
+  StepVoice(s, v);
+  EXPECT_GT(v.OSC1.AFreq, 0.0f);  // and follows the note again
+  s.Restarts = s.Restarts + 1;
+  StepVoice(s, v);
+  EXPECT_EQ(v.OSC1.AFreq, 440.0f);
+  StepVoice(s, v);
+  EXPECT_LT(v.OSC1.AFreq, 0.0001f);
 }
 
 TEST(Voice, StartValuesPlayTheBarePulse) {
-  SynthState s;
+  Settings s;
+  VoiceState v;
   for (int i = 0; i < 1000; ++i) {
-    const float out = StepVoice(s, true);
+    const float out = StepVoice(s, v);
     ASSERT_TRUE(out == 1.0f || out == 0.0f || out == -1.0f) << out;
-    ASSERT_EQ(s.OSC1.AAmpl, 1.0f);
-    ASSERT_EQ(s.OSC1.AFreq, 440.0f);
-    ASSERT_EQ(s.OSC1.APhase, 1.0f);
+    ASSERT_EQ(v.OSC1.AAmpl, 1.0f);
+    ASSERT_EQ(v.OSC1.AFreq, 440.0f);
+    ASSERT_EQ(v.OSC1.APhase, 1.0f);
   }
 }
 
@@ -56,16 +83,17 @@ TEST(Voice, InactiveModulatorsLeaveTheirTargetAlone) {
     float ampl, freq;
   };
   for (const Case& c : {Case{0.0f, 5.0f}, Case{1.0f, 0.0f}, Case{0.0f, 0.0f}}) {
-    SynthState s;
-    for (synth::Oscillator* lfo : {&s.LFO1, &s.LFO2, &s.LFO3, &s.LFO4}) {
+    Settings s;
+    VoiceState v;
+    for (synth::OscillatorSettings* lfo : {&s.LFO1, &s.LFO2, &s.LFO3, &s.LFO4}) {
       lfo->Ampl = c.ampl;
       lfo->Freq = c.freq;
       lfo->Wave = synth::WaveRampShifted;  // non-zero value even at Pos 0
     }
-    for (int i = 0; i < 50; ++i) StepVoice(s, true);
-    EXPECT_EQ(s.OSC1.AAmpl, 1.0f) << c.ampl << " " << c.freq;
-    EXPECT_EQ(s.OSC1.AFreq, 440.0f) << c.ampl << " " << c.freq;
-    EXPECT_EQ(s.OSC1.APhase, 1.0f) << c.ampl << " " << c.freq;
+    for (int i = 0; i < 50; ++i) StepVoice(s, v);
+    EXPECT_EQ(v.OSC1.AAmpl, 1.0f) << c.ampl << " " << c.freq;
+    EXPECT_EQ(v.OSC1.AFreq, 440.0f) << c.ampl << " " << c.freq;
+    EXPECT_EQ(v.OSC1.APhase, 1.0f) << c.ampl << " " << c.freq;
   }
 }
 
@@ -74,29 +102,31 @@ TEST(Voice, InactiveModulatorsLeaveTheirTargetAlone) {
 // upper plateau, their amplitude (above 0.5, else the plateau reads 0), so
 // the targets are exact: 440 x 2 x 1.75.
 TEST(Voice, ModulatorsReachTheirTargetsAndCompound) {
-  SynthState s;
+  Settings s;
+  VoiceState v;
   const float ampls[] = {1.0f, 1.0f, 0.75f, 0.75f};  // LFO1 .. LFO4
   for (int i = 1; i <= 4; ++i) {
-    synth::Oscillator& lfo = *s.Oscillators(i);
+    synth::OscillatorSettings& lfo = s.Oscillator(i);
     lfo.Wave = synth::WavePulse;
     lfo.Phase = 0.25f;
     lfo.Freq = 1e-6f;  // active; Pos barely moves
     lfo.Ampl = ampls[i - 1];
   }
-  for (int i = 0; i < 10; ++i) StepVoice(s, true);
-  EXPECT_EQ(s.OSC1.AAmpl, 2.0f);
-  EXPECT_EQ(s.OSC1.AFreq, 1540.0f);
-  EXPECT_EQ(s.OSC1.APhase, 1.75f);
+  for (int i = 0; i < 10; ++i) StepVoice(s, v);
+  EXPECT_EQ(v.OSC1.AAmpl, 2.0f);
+  EXPECT_EQ(v.OSC1.AFreq, 1540.0f);
+  EXPECT_EQ(v.OSC1.APhase, 1.75f);
 }
 
 TEST(Voice, AmplitudeModulationSwingsBetweenZeroAndTwo) {
-  SynthState s;
+  Settings s;
+  VoiceState v;
   s.LFO1.Freq = 0.5f;
   float low = 10.0f, high = -10.0f;
   for (int i = 0; i < 2 * 44100; ++i) {
-    StepVoice(s, true);
-    low = std::min<float>(low, s.OSC1.AAmpl);
-    high = std::max<float>(high, s.OSC1.AAmpl);
+    StepVoice(s, v);
+    low = std::min<float>(low, v.OSC1.AAmpl);
+    high = std::max<float>(high, v.OSC1.AAmpl);
   }
   EXPECT_NEAR(low, 0.0f, 1e-6);
   EXPECT_NEAR(high, 2.0f, 1e-6);
