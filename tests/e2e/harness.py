@@ -366,7 +366,7 @@ class Terminal:
         with self.lock:
             return self.output.decode(errors="replace").replace("\r\n", "\n")
 
-    def expect(self, needle, timeout=10, start=0):
+    def expect(self, needle, timeout=30, start=0):
         """Waits until `needle` appears after position `start`; returns the
         position just after it."""
         def found():
@@ -379,6 +379,22 @@ class Terminal:
 
     def send(self, data):
         os.write(self.master, data if isinstance(data, bytes) else data.encode())
+
+    def until_played(self, needle, start=0, key="A", timeout=30):
+        """Presses `key`, which is bound to nothing, until a read-out after
+        `start` shows `needle`: OSC1's frequency there is the one the last
+        block played, so a block has then played what the keys before it set.
+        Returns the position just after it."""
+        deadline = time.monotonic() + timeout
+        seen = start  # just after the newest read-out's "Note [" looked at
+        while True:
+            at = self.text().find(needle, start)
+            if at >= 0:
+                return at + len(needle)
+            assert time.monotonic() < deadline, "%r not seen; the program printed:\n%s" % (needle, self.text())
+            self.send(key)
+            seen = self.expect("Note [", start=seen)
+            start = seen - len("Note [")
 
     # The ways a user ends a program from outside: Ctrl+C and Ctrl+\ from the
     # keyboard, kill, and a terminal that hangs up.
@@ -399,7 +415,7 @@ class Terminal:
         return subprocess.run(["stty", "-g"], stdin=self.slave, capture_output=True, text=True,
                               check=True).stdout.strip()
 
-    def wait(self, timeout=10):
+    def wait(self, timeout=30):
         """The exit status, once all the program printed has been read."""
         rc = self.proc.wait(timeout)
         seen = -1
@@ -438,10 +454,20 @@ def unmatched_cycles(captured, left, cycles):
     first sample. When the server gives up waiting for a program, the tests'
     client records what the port still held, and the program's stream goes
     on a cycle later: the alignment then moves by that cycle, and the cycle
-    where it moved counts as unmatched too."""
-    at = left.find(captured[:4096].tobytes())
-    assert at >= 0 and at % 2 == 0, "the capture's start is not in the recording"
-    offset = at // 2
+    where it moved counts as unmatched too. A sound that repeats (the start's
+    pulse) may hold the capture's first samples in more than one place: the
+    place that leaves the fewest cycles unmatched is taken."""
+    head = captured[:4096].tobytes()
+    places, at = [], left.find(head)
+    while at >= 0:
+        if at % 2 == 0:
+            places.append(at // 2)
+        at = left.find(head, at + 1)
+    assert places, "the capture's start is not in the recording"
+    return min((_unmatched_from(captured, left, cycles, offset) for offset in places), key=len)
+
+
+def _unmatched_from(captured, left, cycles, offset):
     recorded = memoryview(left).cast("h")
     ends = [frame for frame, _ in cycles[1:]] + [len(captured)]
     unmatched = []

@@ -63,7 +63,7 @@ class OnJackAtOtherPeriods(unittest.TestCase):
 
 class OnJack(unittest.TestCase):
     def setUp(self):
-        self.jack = Jackd()
+        self.jack = Jackd(realtime=True)  # the pitch is measured on what reached it
         self.jack.__enter__()
         self.addCleanup(self.jack.__exit__, None, None, None)
 
@@ -108,8 +108,7 @@ class OnJack(unittest.TestCase):
         self.assertAlmostEqual(period(samples), RATE / 440.0, delta=0.05)
 
         t.send("w")
-        t.expect("Note [61]")
-        time.sleep(0.2)
+        t.until_played("Note [61] -> [523.251160]", start=t.expect("Note [61]"))
         samples, report = record(self.jack, 1.0)
         self.assertEqual(set(samples), {10000, 0, -10000})
         self.assertAlmostEqual(period(samples), RATE / 523.25116, delta=0.05)

@@ -49,7 +49,7 @@ class Program(WithDisplay):
         self.assertNotIn("No window", t.text())
         t.send("w")
         pos = t.expect("Note [61] -> [440.000000]\n" + OSC1_START + START_LFO * 4, start=pos)
-        time.sleep(0.1)  # a few blocks: the audio thread has played the new note
+        pos = t.until_played("Note [61] -> [523.251160]\n", start=pos)  # the audio thread has played the new note
         t.send("e")
         pos = t.expect("Note [61] -> [523.251160]\n", start=pos)
         t.expect("\nFreq [0.500] Ampl [1.000] Phase [1.000] - AFreq [", start=pos)

@@ -168,7 +168,9 @@ class Endings(WithDisplay):
 
     def test_every_ending_leaves_a_readable_take_of_what_played(self):
         for name, how, end, status, holds in ENDINGS:
-            with self.subTest(ending=name), Jackd() as jack, tempfile.TemporaryDirectory() as d:
+            # A realtime server: a busy machine then cannot preempt the cycles
+            # whose sound the take is compared with.
+            with self.subTest(ending=name), Jackd(realtime=True) as jack, tempfile.TemporaryDirectory() as d:
                 path = os.path.join(d, "take.wav")
                 options = dict(how)
                 window = options.pop("window", False)

@@ -102,7 +102,9 @@ TEST(MidiControl, MessagesActAsKeys) {
     EXPECT_EQ(control::ApplyMidi(s, s_counters, c.message), c.acts) << c.name;
     EXPECT_EQ(s.Note, c.note) << c.name;
     EXPECT_EQ(s.OSC1.Wave, c.osc1_wave) << c.name;
-    if (c.oscillator > 0) EXPECT_EQ(s.Oscillator(c.oscillator).Freq, c.freq) << c.name;  // OSC1's: its note's
+    if (c.oscillator > 0) {  // OSC1's frequency is its note's
+      EXPECT_EQ(s.Oscillator(c.oscillator).Freq, c.freq) << c.name;
+    }
     EXPECT_EQ(s.Oscillator(c.oscillator).Ampl, c.ampl) << c.name;
   }
 }
