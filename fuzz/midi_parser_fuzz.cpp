@@ -45,12 +45,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   synth::SynthState voice;
   const auto take = [&voice](const midi::MidiMessage& m) {
     fuzz::Require(m.a < 0x80 && m.b < 0x80, "a message's data bytes are 7-bit");
-    const std::vector<double> before = Values(voice);
-    const bool applied = Apply(voice, m);
     if (!midi::MayChangeSomething(m)) {
-      fuzz::Require(!applied, "a message that may change nothing is not applied");
+      const std::vector<double> before = Values(voice);
+      fuzz::Require(!Apply(voice, m), "a message that may change nothing is not applied");
       fuzz::Require(Values(voice) == before, "a message that may change nothing leaves the settings");
+      return;
     }
+    Apply(voice, m);
     for (const settings::Setting& row : settings::Table) {
       const double v = Value(voice, row);
       fuzz::Require(v >= Held(row, row.min) && v <= Held(row, row.max), "MIDI keeps every setting in its range");
