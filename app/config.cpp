@@ -1,8 +1,10 @@
 #include "app/config.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <fstream>
+#include <iterator>
 
 #include "app/options.h"
 #include "files/atomic_write.h"
@@ -26,24 +28,32 @@ std::string Trim(const std::string& s) {
 std::string ConfigPath() { return files::XdgPath("XDG_CONFIG_HOME", ".config", "synthscope/config"); }
 
 base::Result<std::vector<std::string>> ReadConfig(const std::string& path) {
-  std::vector<std::string> args;
   std::ifstream in(path);
   if (!in) {
-    if (errno == ENOENT || errno == ENOTDIR) return args;  // no config: nothing to take
+    if (errno == ENOENT || errno == ENOTDIR) return std::vector<std::string>{};  // no config: nothing to take
     return base::Status::Failure(path + ": " + std::strerror(errno));
   }
+  const std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  return ParseConfig(text, path);
+}
+
+base::Result<std::vector<std::string>> ParseConfig(std::string_view text, const std::string& path) {
+  std::vector<std::string> args;
   int number = 0;
   bool driver = false, output = false;
-  for (std::string line; std::getline(in, line);) {
+  for (std::size_t start = 0; start < text.size();) {
+    const std::size_t end = std::min(text.find('\n', start), text.size());
+    const std::string line(text.substr(start, end - start));
+    start = end + 1;
     ++number;
-    const std::string text = Trim(line);
-    if (text.empty() || text[0] == '#') continue;
+    const std::string trimmed = Trim(line);
+    if (trimmed.empty() || trimmed[0] == '#') continue;
     const auto fail = [&](const std::string& what) {
       return base::Status::Failure(path + ":" + std::to_string(number) + ": " + what);
     };
-    const std::size_t equals = text.find('=');
+    const std::size_t equals = trimmed.find('=');
     if (equals == std::string::npos) return fail("not a name = value line");
-    const std::string name = Trim(text.substr(0, equals)), value = Trim(text.substr(equals + 1));
+    const std::string name = Trim(trimmed.substr(0, equals)), value = Trim(trimmed.substr(equals + 1));
     bool known = false;
     for (const char* n : Names) known = known || name == n;
     if (!known)

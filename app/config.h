@@ -6,6 +6,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "base/status.h"
@@ -20,6 +21,10 @@ std::string ConfigPath();
 // before the command line's own. A missing file gives none. A mistake is a
 // failure saying "PATH:LINE: what".
 base::Result<std::vector<std::string>> ReadConfig(const std::string& path);
+
+// The settings in a config file's `text` as ReadConfig takes them, its
+// mistakes said as being in the file at `path`.
+base::Result<std::vector<std::string>> ParseConfig(std::string_view text, const std::string& path);
 
 // Sets one setting in the file (replacing its line, or adding one), the
 // rest kept as it was; the file (and its folder) made if need be, written

@@ -26,8 +26,8 @@ base::Status NsmClient::Announce(const std::string& url, const std::string& exec
   if (!manager_) return base::Status::Failure("NSM_URL '" + url + "' is not an OSC address");
   thread_ = lo_server_thread_new_with_proto(nullptr, lo_address_get_protocol(manager_), nullptr);
   if (!thread_) return base::Status::Failure("no OSC port could be opened");
-  lo_server_thread_add_method(thread_, "/nsm/client/open", "sss", OnOpen, this);
-  lo_server_thread_add_method(thread_, "/nsm/client/save", "", OnSave, this);
+  lo_server_thread_add_method(thread_, OpenPath, "sss", OnOpen, this);
+  lo_server_thread_add_method(thread_, SavePath, "", OnSave, this);
   lo_server_thread_start(thread_);
   if (lo_send_from(manager_, lo_server_thread_get_server(thread_), LO_TT_IMMEDIATE, "/nsm/server/announce", "sssiii",
                    Application, Capabilities, executable.c_str(), ApiMajor, ApiMinor, static_cast<int>(getpid())) < 0)
@@ -35,17 +35,20 @@ base::Status NsmClient::Announce(const std::string& url, const std::string& exec
   return base::Status::Ok();
 }
 
-// liblo packs a message's strings at 4-byte steps, not at lo_arg's own
-// alignment: each is read through a plain character pointer.
-int NsmClient::OnOpen(const char*, const char*, lo_arg** argv, int, lo_message, void* self) {
-  const auto text = [argv](int i) { return reinterpret_cast<const char*>(argv[i]); };
-  static_cast<NsmClient*>(self)->Push(Request{Request::Open, text(0), text(2)});
+// Each method passes its own path, not the message's: a message sent to an
+// OSC address pattern that matches it reaches the method as well.
+int NsmClient::OnRequest(const char* path, lo_message message, void* self) {
+  Request request;
+  if (ReadRequest(path, message, request)) static_cast<NsmClient*>(self)->Push(std::move(request));
   return 0;
 }
 
-int NsmClient::OnSave(const char*, const char*, lo_arg**, int, lo_message, void* self) {
-  static_cast<NsmClient*>(self)->Push(Request{Request::Save, "", ""});
-  return 0;
+int NsmClient::OnOpen(const char*, const char*, lo_arg**, int, lo_message message, void* self) {
+  return OnRequest(OpenPath, message, self);
+}
+
+int NsmClient::OnSave(const char*, const char*, lo_arg**, int, lo_message message, void* self) {
+  return OnRequest(SavePath, message, self);
 }
 
 void NsmClient::Push(Request request) {
@@ -67,7 +70,7 @@ bool NsmClient::Take(Request& request) {
 }
 
 void NsmClient::Reply(const Request& request, bool done, const std::string& message) {
-  const char* path = request.kind == Request::Open ? "/nsm/client/open" : "/nsm/client/save";
+  const char* path = request.kind == Request::Open ? OpenPath : SavePath;
   lo_server server = lo_server_thread_get_server(thread_);
   if (done)
     lo_send_from(manager_, server, LO_TT_IMMEDIATE, "/reply", "ss", path, message.c_str());

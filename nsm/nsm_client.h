@@ -20,16 +20,13 @@
 
 #include "base/status.h"
 #include "events/wake_pipe.h"
+#include "nsm/request.h"
 
 namespace nsm {
 
 class NsmClient {
  public:
-  struct Request {
-    enum Kind { Open, Save } kind = Open;
-    std::string path;       // Open: where the state lives (a prefix for our own files)
-    std::string client_id;  // Open
-  };
+  using Request = nsm::Request;
 
   NsmClient() = default;
   ~NsmClient();
@@ -49,8 +46,10 @@ class NsmClient {
   void SetDirty(bool dirty);
 
  private:
-  static int OnOpen(const char*, const char*, lo_arg** argv, int, lo_message, void* self);
-  static int OnSave(const char*, const char*, lo_arg**, int, lo_message, void* self);
+  // liblo's methods, each for its path: the request read from the message is queued.
+  static int OnRequest(const char* path, lo_message message, void* self);
+  static int OnOpen(const char*, const char*, lo_arg**, int, lo_message message, void* self);
+  static int OnSave(const char*, const char*, lo_arg**, int, lo_message message, void* self);
   void Push(Request request);
 
   lo_server_thread thread_ = nullptr;

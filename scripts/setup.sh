@@ -19,6 +19,10 @@ TEST_PACKAGES+=(jackd2 xvfb x11-apps x11-utils xdotool python3 python3-xlib proc
 # The plugin's hosts: an offline one of the tests' own over lilv, jalv on
 # JACK, and lv2_validate (which runs sord_validate from sordi).
 TEST_PACKAGES+=(liblilv-dev lilv-utils jalv sordi lv2-dev)
+# The fuzzing harnesses (fuzz/): clang and its runtimes with libFuzzer, for
+# the release's default clang (libclang-rt-dev is libclang-rt-14-dev on
+# Debian 12, libclang-rt-19-dev on Debian 13).
+TEST_PACKAGES+=(clang libclang-rt-dev)
 # Debian's checkers for the man pages, the desktop entry and the package,
 # and dpkg-shlibdeps, which works out the package's dependencies.
 TEST_PACKAGES+=(groff-base mandoc desktop-file-utils lintian dpkg-dev)
