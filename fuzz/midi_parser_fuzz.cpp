@@ -14,13 +14,19 @@
 #include "midi/midi_parser.h"
 #include "settings/setting_table.h"
 #include "synth/setting_values.h"
-#include "synth/voice.h"
+#include "synth/settings.h"
 
 namespace {
 
 // The voice's calls, in this one place.
-bool Apply(synth::SynthState& voice, const midi::MidiMessage& m) { return control::ApplyMidi(voice, m); }
-double Value(const synth::SynthState& voice, const settings::Setting& row) { return synth::GetSetting(voice, row); }
+struct Voice {
+  synth::Settings settings;
+  synth::WaveCounters counters{};
+};
+bool Apply(Voice& voice, const midi::MidiMessage& m) { return control::ApplyMidi(voice.settings, voice.counters, m); }
+double Value(const Voice& voice, const settings::Setting& row) {
+  return synth::GetSetting(voice.settings, voice.counters, row);
+}
 
 // A row's limit as the voice holds it: floats round the table's doubles.
 double Held(const settings::Setting& row, double limit) {
@@ -29,7 +35,7 @@ double Held(const settings::Setting& row, double limit) {
   return whole ? limit : static_cast<double>(static_cast<float>(limit));
 }
 
-std::vector<double> Values(const synth::SynthState& voice) {
+std::vector<double> Values(const Voice& voice) {
   std::vector<double> values;
   for (const settings::Setting& row : settings::Table) values.push_back(Value(voice, row));
   return values;
@@ -42,7 +48,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (size == 0) return 0;
   const std::size_t split = data[0] % size;
   midi::MidiParser parser;
-  synth::SynthState voice;
+  Voice voice;
   const auto take = [&voice](const midi::MidiMessage& m) {
     fuzz::Require(m.a < 0x80 && m.b < 0x80, "a message's data bytes are 7-bit");
     if (!midi::MayChangeSomething(m)) {

@@ -5,9 +5,11 @@
 namespace fuzz {
 
 bool ReadPatch(std::string_view text, Sound& sound, std::string& error) {
-  return patch::Read(text, sound.state, error);
+  const base::Status read = patch::Read(text, sound.settings, sound.counters);
+  error = read.message();
+  return static_cast<bool>(read);
 }
 
-std::string WritePatch(const Sound& sound) { return patch::Write(sound.state); }
+std::string WritePatch(const Sound& sound) { return patch::Write(sound.settings, sound.counters); }
 
 }  // namespace fuzz

@@ -6,12 +6,13 @@
 #include <string>
 #include <string_view>
 
-#include "synth/voice.h"
+#include "synth/settings.h"
 
 namespace fuzz {
 
 struct Sound {
-  synth::SynthState state;  // a new voice: the start settings
+  synth::Settings settings;  // the start settings
+  synth::WaveCounters counters{};
 };
 
 // patch::Read on `text`: false, with the reader's "LINE: what", on a mistake.

@@ -7,8 +7,9 @@
 
 #include "synth/wave.h"
 
-// glibc's vector sine, four doubles in a ymm register (x86-64 vector ABI).
-extern "C" __m256d _ZGVdN4v_sin(__m256d);
+// glibc's vector sine, four doubles in a ymm register (x86-64 vector ABI);
+// declared for AVX2 so that the AVX2 code may call it under every compiler.
+extern "C" __attribute__((target("avx2,fma"))) __m256d _ZGVdN4v_sin(__m256d);
 
 namespace synth {
 
