@@ -10,6 +10,13 @@
 //
 // The manager's messages arrive on liblo's thread and wait for the control
 // thread, which is woken through WakeFd and answers each with Reply.
+//
+// What comes from the network is not trusted: the client's port is bound to
+// the local address that reaches the manager (the loopback address for a
+// manager on this machine), not to every address; a message counts only
+// when it comes from the manager's own address and port; and an open's
+// path is checked (CheckOpenPath) before the program may write there. NSM
+// speaks OSC over UDP: an NSM_URL of another protocol is refused.
 #pragma once
 
 #include <lo/lo.h>
@@ -17,6 +24,7 @@
 #include <deque>
 #include <mutex>
 #include <string>
+#include <vector>
 
 #include "base/status.h"
 #include "events/wake_pipe.h"
@@ -51,9 +59,12 @@ class NsmClient {
   static int OnOpen(const char*, const char*, lo_arg**, int, lo_message message, void* self);
   static int OnSave(const char*, const char*, lo_arg**, int, lo_message message, void* self);
   void Push(Request request);
+  bool FromManager(lo_message message) const;
 
   lo_server_thread thread_ = nullptr;
   lo_address manager_ = nullptr;
+  std::vector<std::string> manager_hosts_;  // the manager's addresses, numeric
+  std::string manager_port_;
   std::mutex lock_;  // the requests, between liblo's thread and the control thread
   std::deque<Request> requests_;
   events::WakePipe wake_;

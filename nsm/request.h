@@ -11,6 +11,8 @@
 
 #include <string>
 
+#include "base/status.h"
+
 namespace nsm {
 
 struct Request {
@@ -25,5 +27,11 @@ inline constexpr const char* SavePath = "/nsm/client/save";
 // The request that `message`, sent to `path`, makes; false when it makes
 // none (another path, or arguments of the wrong number or types).
 bool ReadRequest(const char* path, lo_message message, Request& request);
+
+// Whether an open's path may be used: the program keeps its state at
+// PATH.patch, so PATH must be absolute, hold no "." or ".." component, end
+// in a name, and lie in a folder that exists (the manager makes it). A
+// failure says why.
+base::Status CheckOpenPath(const std::string& path);
 
 }  // namespace nsm

@@ -8,8 +8,13 @@
 #include <unistd.h>
 
 #include <cstdint>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <fstream>
+#include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "nsm/nsm_client.h"
@@ -42,6 +47,8 @@ class Manager {
     lo_server_free(server_);
   }
   std::string Url() const { return "osc.udp://127.0.0.1:" + std::to_string(lo_server_get_port(server_)) + "/"; }
+  // The client's port, as its messages come from it.
+  int ClientPort() const { return client_ ? std::atoi(lo_address_get_port(client_)) : 0; }
   // The next message the client sent.
   std::string Next() {
     for (int waited = 0; heard_.empty() && waited < DeadlineMs; waited += 100) lo_server_recv_noblock(server_, 100);
@@ -55,6 +62,12 @@ class Manager {
     lo_send_from(client_, server_, LO_TT_IMMEDIATE, path, "sss", a, b, c);
   }
   void SendSave() { lo_send_from(client_, server_, LO_TT_IMMEDIATE, "/nsm/client/save", ""); }
+  // Sends as someone else would: from a port of its own.
+  void SendFromElsewhere(const char* path, const char* a, const char* b, const char* c) {
+    lo_server other = lo_server_new_with_proto(nullptr, LO_UDP, nullptr);
+    lo_send_from(client_, other, LO_TT_IMMEDIATE, path, "sss", a, b, c);
+    lo_server_free(other);
+  }
 
  private:
   static int OnMessage(const char* path, const char* types, lo_arg** argv, int argc, lo_message message, void* self) {
@@ -93,12 +106,12 @@ TEST(NsmClient, RequestsReachTheControlThreadInOrderAndAreAnswered) {
   manager.Next();
   nsm::NsmClient::Request request;
   EXPECT_FALSE(client.Take(request));  // none yet
-  manager.Send("/nsm/client/open", "/sessions/a/synthscope.nA", "a", "nA");
+  manager.Send("/nsm/client/open", "/tmp/synthscope.nA", "a", "nA");
   manager.SendSave();
   ASSERT_TRUE(Woken(client));
   ASSERT_TRUE(client.Take(request));
   EXPECT_EQ(request.kind, nsm::NsmClient::Request::Open);
-  EXPECT_EQ(request.path, "/sessions/a/synthscope.nA");
+  EXPECT_EQ(request.path, "/tmp/synthscope.nA");
   EXPECT_EQ(request.client_id, "nA");
   client.Reply(request, true, "Opened");
   EXPECT_EQ(manager.Next(), "/reply /nsm/client/open Opened");
@@ -121,9 +134,70 @@ TEST(NsmClient, SaysOnceForEachChangeWhetherTheSoundWasSaved) {
   EXPECT_EQ(manager.Next(), "/nsm/client/is_dirty");
 }
 
-TEST(NsmClient, AnAddressThatIsNotOscIsSaidAsSuch) {
+TEST(NsmClient, AddressesThatAreNotOscOverUdpAreSaidAsSuch) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"nowhere", "NSM_URL 'nowhere' is not an OSC address"},
+      {"osc.unix:///tmp/x", "NSM_URL 'osc.unix:///tmp/x' is not an OSC address over UDP, which NSM speaks"},
+      {"osc.tcp://127.0.0.1:9/", "NSM_URL 'osc.tcp://127.0.0.1:9/' is not an OSC address over UDP, which NSM speaks"},
+  };
+  for (const auto& [url, said] : cases) {
+    nsm::NsmClient client;
+    EXPECT_EQ(client.Announce(url, "synthscope").message(), said);
+  }
+}
+
+// Its port is bound to the loopback address, where the manager is, as the
+// kernel's table of UDP sockets shows (local address 0100007F: 127.0.0.1).
+TEST(NsmClient, ListensOnTheManagersSideOnly) {
+  Manager manager;
   nsm::NsmClient client;
-  EXPECT_EQ(client.Announce("nowhere", "synthscope").message(), "NSM_URL 'nowhere' is not an OSC address");
+  ASSERT_TRUE(client.Announce(manager.Url(), "synthscope"));
+  manager.Next();
+  char port[8];
+  std::snprintf(port, sizeof port, "%04X", manager.ClientPort());
+  std::ifstream table("/proc/net/udp");
+  std::string line, local;
+  while (std::getline(table, line)) {
+    std::istringstream words(line);
+    std::string slot, address;
+    words >> slot >> address;
+    if (address.size() > 5 && address.substr(address.size() - 4) == port) local = address;
+  }
+  EXPECT_EQ(local, std::string("0100007F:") + port);
+}
+
+// Only the manager speaks to the client: a message from any other port is
+// not a request.
+TEST(NsmClient, OnlyTheManagersMessagesAreRequests) {
+  Manager manager;
+  nsm::NsmClient client;
+  ASSERT_TRUE(client.Announce(manager.Url(), "synthscope"));
+  manager.Next();
+  manager.SendFromElsewhere("/nsm/client/open", "/tmp/elsewhere", "x", "nX");
+  manager.SendSave();
+  ASSERT_TRUE(Woken(client));
+  nsm::NsmClient::Request request;
+  ASSERT_TRUE(client.Take(request));
+  EXPECT_EQ(request.kind, nsm::NsmClient::Request::Save);  // the manager's save, not the stranger's open
+  EXPECT_FALSE(client.Take(request));
+}
+
+TEST(OpenPath, OnlyAnAbsolutePathInAFolderThatExists) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"/tmp/synthscope.nA", ""},
+      {"/synthscope.nA", ""},
+      {"client3", "not an absolute path"},
+      {"", "not an absolute path"},
+      {"/", "names a folder, not a file in one"},
+      {"/tmp/", "names a folder, not a file in one"},
+      {"/tmp/../etc/x", "holds an empty, \".\" or \"..\" component"},
+      {"/tmp/./x", "holds an empty, \".\" or \"..\" component"},
+      {"/tmp//x", "holds an empty, \".\" or \"..\" component"},
+      {"/tmp/..", "holds an empty, \".\" or \"..\" component"},
+      {"/no/such/folder/x", "its folder does not exist"},
+      {"/etc/hostname/x", "its folder does not exist"},
+  };
+  for (const auto& [path, why] : cases) EXPECT_EQ(nsm::CheckOpenPath(path).message(), why) << path;
 }
 
 }  // namespace
