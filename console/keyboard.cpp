@@ -1,6 +1,5 @@
 #include "console/keyboard.h"
 
-#include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
 #include <sys/resource.h>
@@ -10,19 +9,13 @@
 #include <cerrno>
 #include <cstdlib>
 #include <initializer_list>
-#include <vector>
 
 #include "events/ending_signal.h"
-#include "events/wake_pipe.h"
+#include "events/signal_source.h"
 
 namespace console {
 
 namespace {
-
-// How long ESC waits for the byte that would make it an escape sequence:
-// the pieces of one may come that far apart over a slow link (terminal
-// programs wait from 25 to 1000 ms), and a lone ESC is taken after it.
-constexpr int EscapeWaitMs = 100;
 
 // Read and written from signal handlers too: plain flags set before the
 // handlers can run, and termios calls that are async-signal-safe.
@@ -32,38 +25,17 @@ volatile sig_atomic_t g_started = 0;  // set-up was attempted
 termios g_original;
 termios g_keys;
 
-// Deferred ending (DeferEndingSignals): the signal waiting to end the
-// process, and the pipe that wakes ReadKey for it.
-volatile sig_atomic_t g_defer = 0;
-volatile sig_atomic_t g_pending = 0;
-events::WakePipe* g_ending = nullptr;  // made once ending signals are deferred; never freed
-void (*g_shutdown)() = nullptr;
-
 void SetKeyMode() {
   if (g_saved && tcsetattr(STDIN_FILENO, TCSANOW, &g_keys) == 0) g_raw = 1;
 }
 
-// Ends the process by `sig`, so that its status tells the signal, the
-// terminal put back first. SIGQUIT's own action would also write a core
-// file: a user's way out is not a crash.
-[[noreturn]] void RestoreAndEnd(int sig) {
-  RestoreTerminal();
-  if (sig == SIGQUIT) {
-    const rlimit none{0, 0};
-    setrlimit(RLIMIT_CORE, &none);
-  }
-  events::EndBySignal(sig);
-}
-
 void OnEndingSignal(int sig) {
   const int saved_errno = errno;
-  if (g_defer && !g_pending) {  // the control thread ends it in order; a second signal ends it now
-    g_pending = sig;
-    g_ending->Notify();
+  if (events::SignalSource::Deliver(sig)) {  // the program ends in order; a second signal ends it now
     errno = saved_errno;
     return;
   }
-  RestoreAndEnd(sig);
+  EndBySignal(sig);
 }
 
 void OnStop(int) {
@@ -99,71 +71,15 @@ void Start() {
   SetKeyMode();
 }
 
+// True when a byte (or the end of input, or an error for read to report)
+// came within `timeout_ms`.
 bool Readable(int timeout_ms) {
   pollfd p{STDIN_FILENO, POLLIN, 0};
   for (;;) {
     const int n = poll(&p, 1, timeout_ms);
     if (n >= 0) return n > 0 && (p.revents & (POLLIN | POLLHUP | POLLERR));
-    if (errno != EINTR) return true;  // let read() report the error
+    if (errno != EINTR) return true;
   }
-}
-
-[[noreturn]] void EndForPendingSignal() {
-  const int sig = g_pending;
-  if (g_shutdown) g_shutdown();
-  RestoreAndEnd(sig);  // the signal's own status, as without the deferral
-}
-
-// Waits until a key, a wake-up descriptor or a deferred signal is there;
-// true for a wake-up (a key that is waiting too is read next time).
-bool WaitForKeyOrWake(const std::vector<int>& wakes) {
-  std::vector<pollfd> p = {{STDIN_FILENO, POLLIN, 0}, {g_defer ? g_ending->Fd() : -1, POLLIN, 0}};
-  for (int fd : wakes) p.push_back({fd, POLLIN, 0});
-  for (;;) {
-    const int n = poll(p.data(), p.size(), -1);
-    if (g_pending) EndForPendingSignal();
-    if (n < 0 && errno != EINTR) return false;  // let read() report the error
-    if (n < 0) continue;
-    for (std::size_t i = 2; i < p.size(); ++i)
-      if (p[i].revents & POLLIN) return true;
-    return false;
-  }
-}
-
-// One byte, or -1 at end of input (or when input is gone).
-int ReadByte() {
-  unsigned char byte;
-  for (;;) {
-    const ssize_t n = read(STDIN_FILENO, &byte, 1);
-    if (n == 1) return byte;
-    if (n < 0 && errno == EINTR) continue;
-    return -1;
-  }
-}
-
-// The next byte of an escape sequence, or -1 when none came in time.
-int SequenceByte() { return Readable(EscapeWaitMs) ? ReadByte() : -1; }
-
-// After ESC on a terminal: Escape when nothing followed in time, else the
-// rest of the sequence is read, however it was cut up, and it is NoKey. CSI
-// (ESC [ parameters final, and the console's ESC [ [ letter) and SS3 (ESC O
-// letter) are read to their end; ESC and any other byte is Alt with a key.
-int AfterEscape() {
-  int byte = SequenceByte();
-  while (byte == Escape) byte = SequenceByte();  // ESC pressed again: the last one is the key
-  if (byte < 0) return Escape;
-  if (byte == 'O') {
-    SequenceByte();
-    return NoKey;
-  }
-  if (byte != '[') return NoKey;
-  byte = SequenceByte();
-  if (byte == '[') {
-    SequenceByte();
-    return NoKey;
-  }
-  while (byte >= 0x20 && byte <= 0x3F) byte = SequenceByte();  // parameter and intermediate bytes
-  return NoKey;                                                // the final byte (or the sequence was cut off)
 }
 
 }  // namespace
@@ -175,11 +91,13 @@ void RestoreTerminal() {
   }
 }
 
-void DeferEndingSignals(void (*shutdown)()) {
-  if (!g_ending) g_ending = new events::WakePipe;
-  if (g_ending->Fd() < 0) return;
-  g_shutdown = shutdown;
-  g_defer = 1;
+void EndBySignal(int sig) {
+  RestoreTerminal();
+  if (sig == SIGQUIT) {
+    const rlimit none{0, 0};
+    setrlimit(RLIMIT_CORE, &none);
+  }
+  events::EndBySignal(sig);
 }
 
 void InstallSignalHandlers() {
@@ -200,19 +118,37 @@ void InstallSignalHandlers() {
   sigaction(SIGCONT, &cont, nullptr);
 }
 
-void Terminal::SetUp() { Start(); }
-
-int Terminal::ReadKey() {
+void Terminal::SetUp() {
+  if (set_up_) return;
+  set_up_ = true;
   Start();
-  if ((!wakes_.empty() || g_defer) && WaitForKeyOrWake(wakes_)) return Wake;
-  const int byte = ReadByte();
-  if (byte < 0) return Escape;
-  if (byte == Escape && g_saved) return AfterEscape();
-  return static_cast<signed char>(byte);
+  reader_ = KeyReader(g_saved != 0);
 }
 
-void Terminal::WakeOn(int wake_fd) {
-  if (wake_fd >= 0) wakes_.push_back(wake_fd);
+int Terminal::Fd() const { return STDIN_FILENO; }
+
+void Terminal::ReadByte() {
+  SetUp();
+  unsigned char byte;
+  for (;;) {
+    const ssize_t n = read(STDIN_FILENO, &byte, 1);
+    if (n == 1) return reader_.Byte(byte);
+    if (n < 0 && errno == EINTR) continue;
+    return reader_.End();  // the end of input, or input gone
+  }
+}
+
+int Terminal::ReadKey() {
+  SetUp();
+  int key;
+  while (!reader_.Take(key)) {
+    if (reader_.Waiting() && !Readable(EscapeWaitMs)) {
+      reader_.Expire();
+    } else {
+      ReadByte();
+    }
+  }
+  return key;
 }
 
 Terminal& TheTerminal() {

@@ -4,23 +4,15 @@
 // buffering; signals are still delivered. The settings are restored on every
 // way out: normal exit, end of input, SIGINT, SIGTERM, SIGHUP and SIGQUIT;
 // on SIGTSTP they are restored before the stop and set again on SIGCONT.
-//
-// A lone ESC is ESC once no further byte has come for 100 ms; an escape
-// sequence (an arrow or function key, Alt with a key), each of its bytes
-// within 100 ms of the one before, is one key, NoKey, that matches nothing,
-// however the link cut it up. When standard input is not a terminal the keys
-// are the bytes as they come. End of input reads as ESC.
+// The bytes become keys through a KeyReader (key_reader.h): escape
+// sequences are read on a terminal only.
 #pragma once
 
-#include <vector>
+#include "console/key_reader.h"
 
 namespace console {
 
-inline constexpr int Escape = 27;
-inline constexpr int NoKey = 0;     // an escape sequence: matches no binding
-inline constexpr int Wake = -1000;  // not a key: the wake-up descriptor became readable
-
-// What the menus and the control loop read keys from.
+// What the menus read keys from.
 class Keyboard {
  public:
   virtual ~Keyboard() = default;
@@ -28,20 +20,27 @@ class Keyboard {
   virtual int ReadKey() = 0;
 };
 
-// Standard input. Sets the terminal up on first use.
+// Standard input, read either by waiting in ReadKey (the menus) or, in an
+// event loop, a byte each time Fd is readable and Expire when the reader
+// has waited EscapeWaitMs. Sets the terminal up on first use.
 class Terminal : public Keyboard {
  public:
-  // Sets the terminal up now rather than at the first ReadKey.
+  // Sets the terminal up now rather than at the first key.
   void SetUp();
-  // Also returns Wake, without reading a key, when a descriptor given to
-  // WakeOn is readable; the caller reads that descriptor.
   int ReadKey() override;
-  // A descriptor that ReadKey waits on besides the keyboard, as many as
-  // are given; a negative one is ignored.
-  void WakeOn(int wake_fd);
+
+  int Fd() const;
+  // Reads the one byte that Fd's readiness promises (or the end of input).
+  void ReadByte();
+  void Expire() { reader_.Expire(); }
+  // True while the reader waits EscapeWaitMs for the rest of an escape sequence.
+  bool Waiting() const { return reader_.Waiting(); }
+  // The next key read; false when none waits.
+  bool Take(int& key) { return reader_.Take(key); }
 
  private:
-  std::vector<int> wakes_;
+  bool set_up_ = false;
+  KeyReader reader_{false};
 };
 
 Terminal& TheTerminal();
@@ -50,19 +49,19 @@ Terminal& TheTerminal();
 // Safe to call more than once, and from a signal handler.
 void RestoreTerminal();
 
-// From now on SIGINT, SIGTERM, SIGHUP and SIGQUIT end the process from the control
-// thread, at its next ReadKey (which is woken for it): `shutdown` runs
-// first, then the terminal is restored and the process ends by the same
-// signal, so its status is unchanged. A second such signal before that ends
-// it at once, as without the deferral. For work that must be finished on
-// every way out, such as a recording.
-void DeferEndingSignals(void (*shutdown)());
-
-// Installs the handlers that restore the terminal on SIGINT, SIGTERM, SIGHUP,
-// SIGQUIT (which then ends the process without a core file), SIGTSTP and
+// Installs the handlers for SIGINT, SIGTERM, SIGHUP and SIGQUIT, SIGTSTP and
 // SIGCONT, and ignores SIGPIPE: output that cannot be written fails as a
-// write, for the caller to see. Call again after a library that takes those
-// signals over has started, so that these win.
+// write, for the caller to see. An ending signal is handed to the program's
+// event loop when an events::SignalSource listens and none was handed over
+// yet; otherwise the handler restores the terminal and ends the process by
+// the signal at once (EndBySignal), as no one else is there to. Call again
+// after a library that takes those signals over has started, so that these
+// win.
 void InstallSignalHandlers();
+
+// Puts the terminal back and ends the process by `sig`, so that its status
+// tells the signal (SIGQUIT without a core file: a user's way out is not a
+// crash). Async-signal-safe.
+[[noreturn]] void EndBySignal(int sig);
 
 }  // namespace console

@@ -1,0 +1,344 @@
+#include "app/synthscope.h"
+
+#include <poll.h>
+#include <signal.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <utility>
+#include <vector>
+
+#include "app/config.h"
+#include "app/output_list.h"
+#include "app/sound_keeping.h"
+#include "console/select_output.h"
+#include "control/commands.h"
+#include "control/control.h"
+#include "control/midi_control.h"
+#include "events/clock.h"
+#include "patch/patch.h"
+#include "recording/wav_file.h"
+#include "sound/bounded_call.h"
+#include "sound/frame_source.h"
+#include "sound/stream_format.h"
+#include "synth/units.h"
+
+namespace app {
+
+namespace {
+
+// The read-outs could not be written: standard output was closed, or its
+// reader went away (SIGPIPE is ignored for this). Ends as the end of input does.
+bool OutputLost() { return std::ferror(stdout) != 0; }
+
+// The preset the options make; a failure when --driver names no driver of
+// the chosen output.
+base::Result<console::Preset> PresetFor(const Options& options) {
+  console::Preset preset;
+  preset.output_key = options.output_key;
+  if (options.driver.empty()) return preset;
+  FSOUND_SetOutput(console::OutputForKey(options.output_key));
+  std::vector<std::string> names;
+  for (int i = 0; i < FSOUND_GetNumDrivers(); ++i) names.push_back(FSOUND_GetDriverName(i));
+  std::string error;
+  preset.driver = FindDriver(options.driver, names, error);
+  if (preset.driver < 0) {
+    FSOUND_Close();
+    return base::Status::Failure(error + " for --output " + OutputName(options.output_key));
+  }
+  return preset;
+}
+
+}  // namespace
+
+Synthscope::Synthscope(const Options& options, std::string executable)
+    : options_(options), executable_(std::move(executable)) {}
+
+int Synthscope::UsageError(const std::string& message) {
+  std::fprintf(stderr, "synthscope: %s\n", message.c_str());
+  return 2;
+}
+
+// Joins the session manager at `url`: announces the program, then waits
+// (10 s at most) to be told where its state lives, which becomes the patch
+// it starts from (when there is one) and saves to. The sound goes to the
+// output the options or the config name, or to JACK, with no menus.
+base::Status Synthscope::JoinSession(const char* url) {
+  synth::Settings& s = instrument_.Settings();
+  session_ = new nsm::NsmClient;
+  if (const base::Status joined = session_->Announce(url, executable_); !joined)
+    return base::Status::Failure("cannot join the session: " + joined.message());
+  if (!options_.output_key) options_.output_key = '3';  // JACK, as session managers expect
+  if (options_.driver.empty()) options_.driver = "1";
+  pollfd wake{session_->WakeFd(), POLLIN, 0};
+  nsm::NsmClient::Request request;
+  for (int waited = 0; waited < 100 && !session_->Take(request); ++waited) poll(&wake, 1, 100);
+  if (request.path.empty())
+    return base::Status::Failure("the session manager at " + std::string(url) + " never said where to open");
+  options_.patch = request.path + ".patch";
+  if (access(options_.patch.c_str(), F_OK) != 0) {  // a new session: the start sound, kept at once
+    if (const base::Status saved = patch::Save(options_.patch, s, counters_); !saved) {
+      const std::string why = "cannot save " + options_.patch + ": " + saved.message();
+      session_->Reply(request, false, why);
+      return base::Status::Failure(why);
+    }
+  }
+  if (const base::Status loaded = patch::Load(options_.patch, s, counters_); !loaded) {
+    session_->Reply(request, false, loaded.message());
+    return loaded;
+  }
+  session_->Reply(request, true, "Opened");
+  return base::Status::Ok();
+}
+
+int Synthscope::Run() {
+  if (!options_.record.empty()) {
+    if (const base::Status can = recording::WavFile::CanCreate(options_.record); !can)
+      return UsageError("cannot record to " + options_.record + ": " + can.message());
+    signal(SIGXFSZ, SIG_IGN);  // a file grown past its size limit is a write failure, said as one
+  }
+  synth::Settings& s = instrument_.Settings();
+  if (const char* url = std::getenv("NSM_URL"); url && *url) {
+    if (const base::Status joined = JoinSession(url); !joined) return UsageError(joined.message());
+  } else if (!options_.patch.empty()) {
+    if (const base::Status loaded = patch::Load(options_.patch, s, counters_); !loaded)
+      return UsageError(loaded.message());
+  }
+  instrument_.Readout().Reset(s);  // as a voice that has not played yet
+  control::Layout layout_name = control::Layout::Azerty;
+  control::LayoutNamed(options_.keys, layout_name);
+  layout_ = control::KeyLayout(layout_name);
+  window_layout_ = layout_;
+  const base::Result<console::Preset> preset = PresetFor(options_);
+  if (!preset) return UsageError(preset.message());
+
+  console::InstallSignalHandlers();
+
+  // A failed start is not acted on here: the stream below cannot be
+  // created then, and says so.
+  if (console::SelectOutput(terminal_, console::TheSoundLibrary(), stdout, preset.value()) == console::MenuResult::Quit)
+    return Ending(0);
+  return Play();
+}
+
+// From the end of the menus: an ending signal is the loop's from here on,
+// so that the recording is finished whatever ends the program.
+int Synthscope::Play() {
+  signals_.emplace();
+  synth::Settings& s = instrument_.Settings();
+
+  // Nothing is printed about MIDI: a port that cannot be opened is simply not there.
+  const int midi = midi_links_.Open(midi_, options_.midi);
+
+  // The window belongs to a thread of its own; start-up waits until it is open.
+  std::string why;
+  has_window_ = window_.Open(instrument_.Pictures(), s, layout_, why);
+  if (has_window_) window_.ShowLabels(options_.labels);
+  console::InstallSignalHandlers();  // SDL takes SIGINT and SIGTERM for itself
+
+  std::fflush(stdout);
+  if (std::system("clear") == -1) {
+    // no shell: the screen just is not cleared
+  }
+  for (const char* line : control::HelpLines) std::printf("%s", layout_.Help(line).c_str());
+  if (!has_window_) std::printf("No window (%s): running with sound and console only\n", why.c_str());
+  std::fflush(stdout);
+
+  // The scope pass's thread draws for the window and works out the
+  // read-out's effective fields.
+  instrument_.StartScope();
+  if (!options_.record.empty()) {
+    recorder_.Start(options_.record);  // a failure is said, and the sound plays on
+    instrument_.SetTap(&record_tap_);  // what is played goes to the file too
+  }
+  stream_ =
+      FSOUND_Stream_Create(sound::PlayFrameSource, sound::StreamBytes, sound::StreamMode, synth::SampleRate, &source_);
+  if (!stream_) return StreamFailed(FSOUND_GetError());
+  if (FSOUND_Stream_Play(0, stream_) == -1) return StreamFailed(FSOUND_GetError());
+  watch_.Start(stream_);
+  if (!options_.patch.empty()) PrintReadout();  // the sound it starts from
+
+  WatchSources(has_window_, midi);
+  AfterEvent();
+  loop_.Run();
+
+  if (stream_error_ >= 0) return StreamFailed(stream_error_);
+  Shutdown();
+  return Close(0);
+}
+
+// What wakes the program comes before the keys, so that the stream's loss,
+// the window closed or a signal is acted on before a key that waits too.
+// The loop waits in poll between events: the audio thread needs the core
+// more than a busy loop.
+void Synthscope::WatchSources(bool has_window, int midi_backends) {
+  loop_.Watch(signals_->Fd(), [this] {
+    signal_ = signals_->Taken();
+    if (signal_) loop_.Stop();
+  });
+  loop_.Watch(watch_.WakeFd(), [this] {
+    if (!watch_.Gone()) return;
+    stream_error_ = sound::ErrPlay;
+    loop_.Stop();
+  });
+  if (has_window) loop_.Watch(window_.WakeFd(), [this] { OnWindow(); });
+  for (int backend : {midi::MidiInput::Alsa, midi::MidiInput::Jack})
+    if (midi_backends & backend) loop_.Watch(midi_links_.WakeFd(backend), [this, backend] { OnMidi(backend); });
+  if (session_) loop_.Watch(session_->WakeFd(), [this] { OnSession(); });
+  terminal_.SetUp();  // keys without echo or Enter from now, if the menus did not already
+  loop_.Watch(terminal_.Fd(), [this] { OnTerminalByte(); });
+}
+
+void Synthscope::AfterEvent() {
+  if (OutputLost()) loop_.Stop();
+}
+
+void Synthscope::OnTerminalByte() {
+  terminal_.ReadByte();
+  TakeTerminalKeys();
+}
+
+// The keys the terminal's bytes made; while an escape sequence may go on, a
+// timer ends it after EscapeWaitMs without a byte.
+void Synthscope::TakeTerminalKeys() {
+  loop_.Cancel(escape_timer_);
+  escape_timer_ = 0;
+  int key;
+  while (!loop_.Stopped() && terminal_.Take(key)) {
+    if (Press(key, layout_)) loop_.Stop();
+    AfterEvent();
+  }
+  if (terminal_.Waiting())
+    escape_timer_ = loop_.At(events::NowNs() + console::EscapeWaitMs * 1000000LL, [this] {
+      escape_timer_ = 0;
+      terminal_.Expire();
+      TakeTerminalKeys();
+    });
+}
+
+void Synthscope::OnWindow() {
+  const int events = window_.TakeEvents();
+  if (events & window::ScopeWindow::DisplayLost) {
+    std::printf("The window is gone (the display went away): playing on with sound and console only\n");
+    std::fflush(stdout);
+  }
+  if (events & window::ScopeWindow::CloseRequested) {
+    loop_.Stop();
+    return;
+  }
+  bool quit = false;
+  window_.TakeKeys([&](int k) { quit = quit || Press(k, window_layout_); });
+  if (quit) loop_.Stop();
+  AfterEvent();
+}
+
+void Synthscope::OnMidi(int backend) {
+  midi_links_.Drain(backend, [this](const midi::MidiMessage& m) {
+    if (!control::ApplyMidi(instrument_.Settings(), counters_, m)) return;
+    dirty_ = true;
+    PrintReadout();
+  });
+  TellDirty();
+  AfterEvent();
+}
+
+void Synthscope::OnSession() {
+  nsm::NsmClient::Request request;
+  while (session_->Take(request)) {
+    if (request.kind == nsm::NsmClient::Request::Save) {
+      const base::Status done = patch::Save(options_.patch, instrument_.Settings(), counters_);
+      session_->Reply(request, static_cast<bool>(done),
+                      done ? "Saved" : "cannot save " + options_.patch + ": " + done.message());
+      if (done) dirty_ = false;
+    } else {
+      session_->Reply(request, false, "synthscope opens its session once, at start");
+    }
+  }
+  TellDirty();
+  AfterEvent();
+}
+
+// One key, from the terminal or from the window, each through its own
+// reading of the layout: true for ESC.
+bool Synthscope::Press(int key, control::KeyLayout& from) {
+  if (key == console::Escape) return true;
+  const int mapped = from.Translate(key);
+  if (mapped == control::KeyLayout::Pending) return false;
+  synth::Settings& s = instrument_.Settings();
+  const control::Command command = control::CommandFor(mapped);
+  if (command == control::Command::Save && SaveSound(s, counters_, options_.patch)) dirty_ = false;
+  if (command == control::Command::Start) {
+    control::Restart(s, counters_);
+    dirty_ = true;
+  }
+  if (command == control::Command::Labels && has_window_) {
+    window_.ShowLabels(!window_.LabelsShown());
+    RememberLabels(window_.LabelsShown());
+  }
+  if (control::ApplyKey(s, counters_, mapped)) dirty_ = true;
+  PrintReadout();
+  TellDirty();
+  return false;
+}
+
+void Synthscope::PrintReadout() {
+  control::PrintReadout(instrument_.Settings(), instrument_.Readout());
+  std::fflush(stdout);
+}
+
+void Synthscope::TellDirty() {
+  if (session_) session_->SetDirty(dirty_);
+}
+
+// Every way out that ends in order: the stream, the sound system, the
+// recording and the window, in that order.
+void Synthscope::Shutdown() {
+  midi_.Close();
+  watch_.Stop();
+  if (stream_) FSOUND_Stream_Close(stream_);
+  stream_ = nullptr;
+  FSOUND_Close();
+  instrument_.StopScope();
+  if (recorder_.IsOpen() && recorder_.Finish()) {  // a failure was said when it happened
+    const auto frames = static_cast<unsigned long long>(recorder_.FramesPushed());
+    std::printf("Recorded %llu frames (%.2f s) to %s\n", frames, static_cast<double>(frames) / synth::SampleRate,
+                recorder_.Path().c_str());
+    std::fflush(stdout);
+  }
+  window_left_behind_ = !window_.Close();
+}
+
+// The stream could not start, or its output went away while playing
+// (ErrPlay): the same two lines and status 1, everything closed first.
+int Synthscope::StreamFailed(int error) {
+  std::printf("Error!\n");
+  std::printf("%s\n", console::ErrorText(error));
+  std::fflush(stdout);
+  Shutdown();
+  return Close(1);
+}
+
+// After Shutdown: an ending signal, taken by the loop or come while shutting
+// down, ends the process by that signal, so that its status is the
+// signal's own; otherwise the terminal is put back and `status` stands.
+int Synthscope::Close(int status) {
+  if (signals_ && !signal_) signal_ = signals_->Taken();
+  if (signal_) console::EndBySignal(signal_);
+  console::RestoreTerminal();
+  return Ending(status);
+}
+
+// A recording that failed makes any status 1, so that a lost take is never
+// reported as success. With the window's thread left behind on a display
+// that went away, or a sound library call that never returned, that
+// library may hold its locks for good, and exit handlers that call into it
+// would never return: the process ends here without them.
+int Synthscope::Ending(int status) {
+  if (recorder_.Failed()) status = 1;
+  std::fflush(stdout);
+  if (window_left_behind_ || sound::SoundLibraryLeftBehind()) _exit(status);
+  return status;
+}
+
+}  // namespace app
