@@ -71,11 +71,22 @@ base::Status Synthscope::JoinSession(const char* url) {
     return base::Status::Failure("cannot join the session: " + joined.message());
   if (!options_.output_key) options_.output_key = '3';  // JACK, as session managers expect
   if (options_.driver.empty()) options_.driver = "1";
+  // A save before the open is answered with an error, and the wait goes on.
   pollfd wake{session_->WakeFd(), POLLIN, 0};
   nsm::NsmClient::Request request;
-  for (int waited = 0; waited < 100 && !session_->Take(request); ++waited) poll(&wake, 1, 100);
-  if (request.path.empty())
-    return base::Status::Failure("the session manager at " + std::string(url) + " never said where to open");
+  bool opened = false;
+  for (int waited = 0; waited < 100 && !opened; ++waited) {
+    poll(&wake, 1, 100);
+    while (!opened && session_->Take(request)) {
+      opened = request.kind == nsm::NsmClient::Request::Open;
+      if (!opened) session_->Reply(request, false, "nothing is open yet");
+    }
+  }
+  if (!opened) return base::Status::Failure("the session manager at " + std::string(url) + " never said where to open");
+  if (const base::Status usable = nsm::CheckOpenPath(request.path); !usable) {
+    session_->Reply(request, false, "cannot open " + request.path + ": " + usable.message());
+    return base::Status::Failure("the session manager's path " + request.path + " cannot be used: " + usable.message());
+  }
   options_.patch = request.path + ".patch";
   if (access(options_.patch.c_str(), F_OK) != 0) {  // a new session: the start sound, kept at once
     if (const base::Status saved = patch::Save(options_.patch, s, counters_); !saved) {

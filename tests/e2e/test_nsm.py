@@ -25,9 +25,9 @@ HELP_END = "(foireuxmaismarche)\n"
 class StandIn:
     """The tests' session manager, telling the session path to open."""
 
-    def __init__(self, session):
-        self.proc = subprocess.Popen([os.path.join(TOOLS, "nsm_stand_in"), session], stdin=subprocess.PIPE,
-                                     stdout=subprocess.PIPE, text=True)
+    def __init__(self, session, *options):
+        self.proc = subprocess.Popen([os.path.join(TOOLS, "nsm_stand_in"), session] + list(options),
+                                     stdin=subprocess.PIPE, stdout=subprocess.PIPE, text=True)
         self.lines = []
         self.url = self.proc.stdout.readline().split()[1]
         threading.Thread(target=self._read, daemon=True).start()
@@ -58,8 +58,8 @@ class Session(unittest.TestCase):
         self.session = os.path.join(self.dir.name, "session", "synthscope.nSTAND")
         os.makedirs(os.path.dirname(self.session))
 
-    def manager(self, session):
-        m = StandIn(session)
+    def manager(self, session, *options):
+        m = StandIn(session, *options)
         self.addCleanup(m.close)
         return m
 
@@ -124,6 +124,44 @@ class Session(unittest.TestCase):
         with wave.open(rendered) as w:
             self.assertEqual(w.readframes(frames), recorded)
         self.assertGreater(frames, 22050)
+
+
+    def test_a_save_before_the_open_is_refused_and_the_open_then_plays(self):
+        with Jackd() as jack:
+            m = self.manager(self.session, "--save-first")
+            t = self.play(jack, m)
+            m.expect("error /nsm/client/save -1 nothing is open yet")
+            m.expect("reply /nsm/client/open Opened")
+            t.expect(HELP_END)
+            t.send(b"\x1b")
+            self.assertEqual(t.wait(), 0)
+
+    def test_an_open_path_that_leads_elsewhere_is_refused_and_nothing_is_written(self):
+        outside = os.path.join(self.dir.name, "outside")
+        os.makedirs(outside)
+        cases = [
+            (os.path.join(self.dir.name, "session", "..", "outside", "x"), "holds an empty, \".\" or \"..\" component"),
+            ("client3", "not an absolute path"),
+            ("/", "names a folder, not a file in one"),
+            (os.path.join(self.dir.name, "none", "x"), "its folder does not exist"),
+        ]
+        for path, why in cases:
+            with self.subTest(path=path), Jackd() as jack:
+                m = self.manager(path)
+                t = self.play(jack, m)
+                self.assertEqual(t.wait(), 2)
+                m.expect("error /nsm/client/open -1 cannot open %s: %s" % (path, why))
+                self.assertIn("synthscope: the session manager's path %s cannot be used: %s\n" % (path, why), t.text())
+                self.assertEqual(os.listdir(outside), [])
+                self.assertFalse(os.path.exists("/.patch"))
+
+    def test_a_session_manager_over_a_unix_socket_is_refused_with_a_reason(self):
+        t = Terminal([SYNTHSCOPE, "--output", "none", "--driver", "1"],
+                     env=dict(os.environ, NSM_URL="osc.unix:///tmp/synthscope-no-such-socket", DISPLAY=""))
+        self.addCleanup(t.close)
+        self.assertEqual(t.wait(), 2)
+        self.assertIn("synthscope: cannot join the session: NSM_URL 'osc.unix:///tmp/synthscope-no-such-socket' is not "
+                      "an OSC address over UDP, which NSM speaks\n", t.text())
 
 
 if __name__ == "__main__":

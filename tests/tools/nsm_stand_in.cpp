@@ -1,9 +1,10 @@
-// nsm_stand_in SESSION_PATH: a session manager of the tests' own, speaking
-// NSM on the loopback address. Prints "url URL" once it listens, then a line
-// for each message a client sends:
+// nsm_stand_in SESSION_PATH [--save-first]: a session manager of the tests'
+// own, speaking NSM on the loopback address. Prints "url URL" once it
+// listens, then a line for each message a client sends:
 //   announce NAME CAPABILITIES EXECUTABLE MAJOR MINOR PID
 //   reply PATH MESSAGE | error PATH CODE MESSAGE | dirty | clean
-// Answers an announce and sends /nsm/client/open SESSION_PATH at once.
+// Answers an announce and sends /nsm/client/open SESSION_PATH at once (with
+// --save-first, a /nsm/client/save just before it).
 // Reads commands from standard input: "save" sends /nsm/client/save to the
 // client; the end of input ends it.
 #include <lo/lo.h>
@@ -16,6 +17,7 @@ namespace {
 
 lo_address g_client = nullptr;
 const char* g_session = "";
+bool g_save_first = false;
 
 void Say(const std::string& line) {
   std::printf("%s\n", line.c_str());
@@ -31,6 +33,7 @@ int OnAnnounce(const char*, const char*, lo_arg** argv, int, lo_message message,
   lo_server s = static_cast<lo_server>(server);
   lo_send_from(g_client, s, LO_TT_IMMEDIATE, "/reply", "ssss", "/nsm/server/announce", "Welcome", "stand-in",
                ":server-control:");
+  if (g_save_first) lo_send_from(g_client, s, LO_TT_IMMEDIATE, "/nsm/client/save", "");
   lo_send_from(g_client, s, LO_TT_IMMEDIATE, "/nsm/client/open", "sss", g_session, "stand-in session", "nSTAND");
   return 0;
 }
@@ -53,8 +56,9 @@ int OnDirty(const char* path, const char*, lo_arg**, int, lo_message, void*) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 2) {
-    std::fprintf(stderr, "usage: nsm_stand_in SESSION_PATH\n");
+  g_save_first = argc == 3 && std::string(argv[2]) == "--save-first";
+  if (argc != 2 && !g_save_first) {
+    std::fprintf(stderr, "usage: nsm_stand_in SESSION_PATH [--save-first]\n");
     return 2;
   }
   g_session = argv[1];
