@@ -25,4 +25,9 @@ for log in "$ROOT"/build-fuzz/fuzz/fuzz-logs/*.log; do
 done
 echo "== Unit and end-to-end tests"
 cd "$ROOT/build"
-ctest --output-on-failure -j2 --timeout 900
+rm -f skipped.txt
+status=0
+ctest --output-on-failure -j2 --timeout 900 || status=$?
+echo "== Skipped here, and why"
+cat skipped.txt 2>/dev/null || echo "nothing"
+exit "$status"

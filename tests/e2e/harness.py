@@ -648,5 +648,22 @@ def period(samples):
     return sum(kept) / len(kept)
 
 
+# The status that tells CTest a test was skipped (SKIP_RETURN_CODE).
+SKIPPED = 77
+
+
 def main():
-    unittest.main(verbosity=2)
+    """Runs the file's tests. Each test skipped, with why, is added to the
+    file $SYNTHSCOPE_SKIPS names (the test command lists them at its end);
+    when every test was skipped, the status is SKIPPED, so that CTest says
+    so instead of counting a pass."""
+    program = unittest.main(verbosity=2, exit=False)
+    result = program.result
+    skips = os.environ.get("SYNTHSCOPE_SKIPS")
+    if skips and result.skipped:
+        with open(skips, "a") as f:
+            for test, why in result.skipped:
+                f.write("%s: %s\n" % (test.id(), why))
+    if not result.wasSuccessful():
+        sys.exit(1)
+    sys.exit(SKIPPED if result.testsRun > 0 and len(result.skipped) == result.testsRun else 0)
