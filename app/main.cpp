@@ -20,6 +20,7 @@
 #include "app/options.h"
 #include "app/output_list.h"
 #include "app/record_tap.h"
+#include "base/printable.h"
 #include "console/keyboard.h"
 #include "console/select_output.h"
 #include "control/commands.h"
@@ -27,6 +28,7 @@
 #include "control/layout.h"
 #include "control/midi_control.h"
 #include "engine/instrument.h"
+#include "files/paths.h"
 #include "midi/midi_input.h"
 #include "midi/midi_queue.h"
 #include "nsm/nsm_client.h"
@@ -118,7 +120,7 @@ void Shutdown() {
   if (recorder.IsOpen() && recorder.Finish()) {  // a failure was said when it happened
     const auto frames = static_cast<unsigned long long>(recorder.FramesPushed());
     std::printf("Recorded %llu frames (%.2f s) to %s\n", frames, static_cast<double>(frames) / synth::SampleRate,
-                recorder.Path().c_str());
+                base::Printable(recorder.Path()).c_str());
     std::fflush(stdout);
   }
   g_window_left_behind = !TheWindow().Close();
@@ -181,23 +183,27 @@ void RememberLabels(bool shown) {
   const std::string path = app::ConfigPath();
   if (path.empty()) return;
   if (const base::Status kept = app::SetConfigValue(path, "labels", shown ? "on" : "off"); !kept)
-    std::fprintf(stderr, "synthscope: cannot keep the labels' state in %s: %s\n", path.c_str(), kept.message().c_str());
+    std::fprintf(stderr, "synthscope: cannot keep the labels' state in %s: %s\n", base::Printable(path).c_str(),
+                 kept.message().c_str());
 }
 
 // Saves the settings to `path`, or to a new numbered file in the patch
 // folder when none was named, and says where in one line; a failure is one
 // line on standard error, and the sound plays on. True when saved.
 bool SaveSound(const synth::Settings& s, const synth::WaveCounters& counters, const std::string& path) {
-  const base::Result<std::string> to = path.empty() ? patch::NewPatchPath() : base::Result<std::string>(path);
-  const base::Status done = to ? patch::Save(to.value(), s, counters) : to.status();
-  if (done) {
-    std::printf("Saved the sound to %s\n", to.value().c_str());
+  base::Result<std::string> saved = path;
+  if (path.empty())
+    saved = patch::SaveNew(s, counters);
+  else if (base::Status done = patch::Save(path, s, counters); !done)
+    saved = done;
+  if (saved) {
+    std::printf("Saved the sound to %s\n", base::Printable(saved.value()).c_str());
   } else {
     std::fprintf(stderr, "synthscope: cannot save the sound to %s: %s\n",
-                 to ? to.value().c_str() : patch::PatchFolder().c_str(), done.message().c_str());
+                 base::Printable(path.empty() ? patch::PatchFolder() : path).c_str(), saved.message().c_str());
   }
   std::fflush(stdout);
-  return static_cast<bool>(done);
+  return static_cast<bool>(saved);
 }
 
 // Joins the session manager at `url`: announces the program, then waits
@@ -218,8 +224,9 @@ void JoinSession(const char* url, const char* executable, app::Options& options,
   options.patch = request.path + ".patch";
   if (access(options.patch.c_str(), F_OK) != 0) {  // a new session: the start sound, kept at once
     if (const base::Status saved = patch::Save(options.patch, s, counters); !saved) {
-      g_session->Reply(request, false, "cannot save " + options.patch + ": " + saved.message());
-      UsageError("cannot save " + options.patch + ": " + saved.message());
+      const std::string why = "cannot save " + base::Printable(options.patch) + ": " + saved.message();
+      g_session->Reply(request, false, why);
+      UsageError(why);
     }
   }
   if (const base::Status loaded = patch::Load(options.patch, s, counters); !loaded) {
@@ -274,7 +281,7 @@ int main(int argc, char** argv) {
   }
   if (!options.record.empty()) {
     if (const base::Status can = recording::WavFile::CanCreate(options.record); !can)
-      UsageError("cannot record to " + options.record + ": " + can.message());
+      UsageError("cannot record to " + base::Printable(options.record) + ": " + can.message());
     signal(SIGXFSZ, SIG_IGN);               // a file grown past its size limit is a write failure, said as one
     console::DeferEndingSignals(Shutdown);  // a signal ends it in order too, the file complete
   }
@@ -286,6 +293,11 @@ int main(int argc, char** argv) {
   } else if (!options.patch.empty()) {
     if (const base::Status loaded = patch::Load(options.patch, s, counters); !loaded) UsageError(loaded.message());
   }
+  // The recording starts by emptying its file: it must not be the sound kept.
+  if (!options.record.empty() && !options.patch.empty() && files::SameFile(options.record, options.patch))
+    UsageError("cannot record to " + base::Printable(options.record) +
+               ": it is the patch file, which the "
+               "recording would overwrite");
   instrument.Readout().Reset(s);  // as a voice that has not played yet
   control::Layout layout_name = control::Layout::Azerty;
   control::LayoutNamed(options.keys, layout_name);
@@ -396,7 +408,7 @@ int main(int argc, char** argv) {
         if (request.kind == nsm::NsmClient::Request::Save) {
           const base::Status done = patch::Save(options.patch, s, counters);
           g_session->Reply(request, static_cast<bool>(done),
-                           done ? "Saved" : "cannot save " + options.patch + ": " + done.message());
+                           done ? "Saved" : "cannot save " + base::Printable(options.patch) + ": " + done.message());
           if (done) dirty = false;
         } else {
           g_session->Reply(request, false, "synthscope opens its session once, at start");
