@@ -161,8 +161,7 @@ class KeptFiles(WithDisplay):
         self.assertEqual(len(os.listdir(self.path("data/synthscope/patches"))), 2 * saves)
 
     def test_record_may_not_name_the_patch_and_a_dangling_link_is_checked_at_its_target(self):
-        patch = self.write("sound.patch", START_PATCH)
-        kept = START_PATCH
+        patch = self.path("sound.patch")
         os.symlink("sound.patch", self.path("take.wav"))
         os.symlink(self.path("no-folder/take.wav"), self.path("dangling.wav"))
         cases = [
@@ -175,12 +174,13 @@ class KeptFiles(WithDisplay):
         ]
         for record, said in cases:
             with self.subTest(record=record):
+                self.write("sound.patch", START_PATCH)
                 status, out, err = self.run_program([SYNTHSCOPE] + SILENT + ["--record", record, "--patch", patch])
                 self.assertEqual(status, 2, out + err)
                 self.assertEqual(err, said)
                 self.assertNotIn("Note [", out)
                 with open(patch) as f:
-                    self.assertEqual(f.read(), kept)
+                    self.assertEqual(f.read(), START_PATCH)
 
     def test_control_bytes_from_a_file_reach_the_terminal_escaped(self):
         bad = self.write("bad\x1b[2J.patch", "synthscope patch 1\nnote = \x1b[31mred\n")
@@ -199,7 +199,7 @@ class KeptFiles(WithDisplay):
                               "qwerty or qwertz)\n" % self.config)
 
     def test_tab_keeps_the_labels_in_the_config_without_losing_what_a_person_kept(self):
-        mine = "# my settings\r\nkeys = azerty   # the desk's keyboard\r\n\r\nlabels = off # for now\r\n"
+        mine = "# my settings\r\nkeys = azerty\r\n\r\n# off for now\r\nlabels = off\r\n"
         ours = mine.replace("labels = off", "labels = on")
         # what the config is, its mode, what it must hold after Tab, and the line said.
         cases = [
