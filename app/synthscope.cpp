@@ -12,11 +12,13 @@
 #include "app/config.h"
 #include "app/output_list.h"
 #include "app/sound_keeping.h"
+#include "base/printable.h"
 #include "console/select_output.h"
 #include "control/commands.h"
 #include "control/control.h"
 #include "control/midi_control.h"
 #include "events/clock.h"
+#include "files/paths.h"
 #include "patch/patch.h"
 #include "recording/wav_file.h"
 #include "sound/bounded_call.h"
@@ -90,7 +92,7 @@ base::Status Synthscope::JoinSession(const char* url) {
   options_.patch = request.path + ".patch";
   if (access(options_.patch.c_str(), F_OK) != 0) {  // a new session: the start sound, kept at once
     if (const base::Status saved = patch::Save(options_.patch, s, counters_); !saved) {
-      const std::string why = "cannot save " + options_.patch + ": " + saved.message();
+      const std::string why = "cannot save " + base::Printable(options_.patch) + ": " + saved.message();
       session_->Reply(request, false, why);
       return base::Status::Failure(why);
     }
@@ -106,7 +108,7 @@ base::Status Synthscope::JoinSession(const char* url) {
 int Synthscope::Run() {
   if (!options_.record.empty()) {
     if (const base::Status can = recording::WavFile::CanCreate(options_.record); !can)
-      return UsageError("cannot record to " + options_.record + ": " + can.message());
+      return UsageError("cannot record to " + base::Printable(options_.record) + ": " + can.message());
     signal(SIGXFSZ, SIG_IGN);  // a file grown past its size limit is a write failure, said as one
   }
   synth::Settings& s = instrument_.Settings();
@@ -116,6 +118,10 @@ int Synthscope::Run() {
     if (const base::Status loaded = patch::Load(options_.patch, s, counters_); !loaded)
       return UsageError(loaded.message());
   }
+  // The recording starts by emptying its file: it must not be the sound kept.
+  if (!options_.record.empty() && !options_.patch.empty() && files::SameFile(options_.record, options_.patch))
+    return UsageError("cannot record to " + base::Printable(options_.record) +
+                      ": it is the patch file, which the recording would overwrite");
   instrument_.Readout().Reset(s);  // as a voice that has not played yet
   control::Layout layout_name = control::Layout::Azerty;
   control::LayoutNamed(options_.keys, layout_name);
@@ -260,7 +266,7 @@ void Synthscope::OnSession() {
     if (request.kind == nsm::NsmClient::Request::Save) {
       const base::Status done = patch::Save(options_.patch, instrument_.Settings(), counters_);
       session_->Reply(request, static_cast<bool>(done),
-                      done ? "Saved" : "cannot save " + options_.patch + ": " + done.message());
+                      done ? "Saved" : "cannot save " + base::Printable(options_.patch) + ": " + done.message());
       if (done) dirty_ = false;
     } else {
       session_->Reply(request, false, "synthscope opens its session once, at start");
@@ -314,7 +320,7 @@ void Synthscope::Shutdown() {
   if (recorder_.IsOpen() && recorder_.Finish()) {  // a failure was said when it happened
     const auto frames = static_cast<unsigned long long>(recorder_.FramesPushed());
     std::printf("Recorded %llu frames (%.2f s) to %s\n", frames, static_cast<double>(frames) / synth::SampleRate,
-                recorder_.Path().c_str());
+                base::Printable(recorder_.Path()).c_str());
     std::fflush(stdout);
   }
   window_left_behind_ = !window_.Close();

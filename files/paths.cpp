@@ -12,6 +12,11 @@ std::string DirectoryOf(const std::string& path) {
   return slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
 }
 
+bool SameFile(const std::string& a, const std::string& b) {
+  struct stat sa, sb;
+  return stat(a.c_str(), &sa) == 0 && stat(b.c_str(), &sb) == 0 && sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
+}
+
 base::Result<std::string> Resolve(const std::string& named) {
   std::string path = named;
   for (int hops = 0; hops < 40; ++hops) {  // the kernel's own limit (MAXSYMLINKS)

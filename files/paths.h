@@ -1,5 +1,5 @@
-// Paths as the file system reads them: the folder a path is in, and what a
-// path names once symbolic links are followed.
+// Paths as the file system reads them: the folder a path is in, what a
+// path names once symbolic links are followed, and two names of one file.
 #pragma once
 
 #include <string>
@@ -16,5 +16,9 @@ std::string DirectoryOf(const std::string& path);
 // included (its target is where a new file goes); a failure (ELOOP) after 40
 // links. A link that cannot be read ends the walk there, for the open to say why.
 base::Result<std::string> Resolve(const std::string& path);
+
+// Whether `a` and `b` both name one file that is there (links followed, so
+// a symbolic or hard link to it counts).
+bool SameFile(const std::string& a, const std::string& b);
 
 }  // namespace files

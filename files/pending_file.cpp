@@ -12,6 +12,7 @@
 #include <cstring>
 #include <vector>
 
+#include "base/printable.h"
 #include "events/ending_signal.h"
 #include "files/paths.h"
 #include "files/write_all.h"
@@ -37,7 +38,7 @@ void OnEndingSignal(int sig) {
 }  // namespace
 
 base::Status PendingFile::Failure(int error) const {
-  return base::Status::Failure("cannot write " + path_ + ": " + std::strerror(error));
+  return base::Status::Failure("cannot write " + base::Printable(path_) + ": " + std::strerror(error));
 }
 
 base::Status PendingFile::Open() {
@@ -112,7 +113,7 @@ base::Status PendingFile::CopyIntoTarget() const {
     if (n < 0) status = Failure(errno);
     if (n <= 0) break;
     if (const base::Status written = WriteAll(out, buffer, static_cast<std::size_t>(n)); !written)
-      status = base::Status::Failure("cannot write " + path_ + ": " + written.message());
+      status = base::Status::Failure("cannot write " + base::Printable(path_) + ": " + written.message());
   }
   if (out >= 0 && close(out) != 0 && status) status = Failure(errno);
   if (in >= 0) close(in);

@@ -1,12 +1,12 @@
 // Files kept for the user: where they go under the XDG base folders, and the
-// folders made on demand. Their contents are replaced atomically
-// (atomic_write.h).
+// folders made on demand. Their contents are written as kept files
+// (kept_file.h).
 #pragma once
 
 #include <string>
 
 #include "base/status.h"
-#include "files/atomic_write.h"
+#include "files/kept_file.h"
 
 namespace files {
 

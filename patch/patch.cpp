@@ -1,16 +1,13 @@
 #include "patch/patch.h"
 
-#include <cerrno>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
-#include <cstdlib>
-#include <cstring>
-#include <fstream>
 #include <sstream>
-#include <vector>
 
-#include "files/atomic_write.h"
+#include "base/printable.h"
+#include "files/kept_file.h"
+#include "files/read_small_file.h"
 #include "settings/setting_table.h"
 #include "synth/setting_values.h"
 
@@ -82,7 +79,7 @@ base::Status Read(std::string_view text, synth::Settings& s, synth::WaveCounters
     text.remove_prefix(end == std::string_view::npos ? text.size() : end + 1);
     ++line_number;
     const auto fail = [&](const std::string& what) {
-      return base::Status::Failure(std::to_string(line_number) + ": " + what);
+      return base::Status::Failure(std::to_string(line_number) + ": " + base::Printable(what));
     };
     if (!header) {
       if (line != Header) return fail(std::string("not a synthscope patch (the first line is not \"") + Header + "\")");
@@ -123,18 +120,15 @@ base::Status Read(std::string_view text, synth::Settings& s, synth::WaveCounters
 }
 
 base::Status Load(const std::string& path, synth::Settings& s, synth::WaveCounters& counters) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return base::Status::Failure(path + ": " + std::strerror(errno));
-  std::ostringstream text;
-  text << in.rdbuf();
-  if (in.bad()) return base::Status::Failure(path + ": cannot be read");
-  const base::Status read = Read(text.str(), s, counters);
-  if (!read) return base::Status::Failure(path + ":" + read.message());
+  const base::Result<std::string> text = files::ReadSmallFile(path);
+  if (!text) return base::Status::Failure(base::Printable(path) + ": " + text.message());
+  const base::Status read = Read(text.value(), s, counters);
+  if (!read) return base::Status::Failure(base::Printable(path) + ":" + read.message());
   return base::Status::Ok();
 }
 
 base::Status Save(const std::string& path, const synth::Settings& s, const synth::WaveCounters& counters) {
-  return files::WriteAtomically(path, Write(s, counters));
+  return files::KeepFile(path, Write(s, counters));
 }
 
 }  // namespace patch

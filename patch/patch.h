@@ -40,12 +40,15 @@ std::string Write(const synth::Settings& s, const synth::WaveCounters& counters)
 // failure "LINE: what" (the line from 1), both left untouched.
 base::Status Read(std::string_view text, synth::Settings& s, synth::WaveCounters& counters);
 
-// Reads the file at `path`; a mistake is a failure "PATH:LINE: what" (or
-// "PATH: why" when it cannot be read).
+// Reads the file at `path`, a regular file of at most 1 MiB; a mistake is a
+// failure "PATH:LINE: what" (or "PATH: why" when it cannot be read: a FIFO,
+// a device, a folder, a larger file). What quotes the file's name or text
+// has its control bytes escaped (\x1b), as every message of this unit.
 base::Status Load(const std::string& path, synth::Settings& s, synth::WaveCounters& counters);
 
-// Writes the file at `path` atomically (a temporary file beside it, then a
-// rename); a failure gives the reason, and whatever was at `path` before is
+// Writes the file at `path` as a kept file (files/kept_file.h): through a
+// symbolic link, its mode, owner and hard links kept, a read-only file left
+// alone; a failure gives the reason, and whatever was at `path` before is
 // still there.
 base::Status Save(const std::string& path, const synth::Settings& s, const synth::WaveCounters& counters);
 

@@ -4,6 +4,7 @@
 #include <chrono>
 #include <utility>
 
+#include "base/printable.h"
 #include "synth/units.h"
 
 namespace recording {
@@ -76,7 +77,7 @@ void Recorder::Fail(const base::Status& failure) {
   if (failed_.exchange(true, std::memory_order_acq_rel)) return;
   const double kept = static_cast<double>(file_.FramesWritten()) / synth::SampleRate;
   std::fprintf(errors_, "%s: recording to %s failed: %s (%.2f s kept; the sound plays on)\n", program_.c_str(),
-               path_.c_str(), failure.message().c_str(), kept);
+               base::Printable(path_).c_str(), failure.message().c_str(), kept);
   std::fflush(errors_);
 }
 

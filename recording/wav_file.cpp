@@ -54,9 +54,14 @@ WavFile::Header WavFile::HeaderFor(std::uint64_t data_bytes, int rate) {
   return h;
 }
 
-base::Status WavFile::CanCreate(const std::string& path) {
+base::Status WavFile::CanCreate(const std::string& named) {
   struct stat st;
-  if (path.empty()) return base::ErrnoFailure(ENOENT);
+  if (named.empty()) return base::ErrnoFailure(ENOENT);
+  // A dangling link is made at its target, so the target's folder is the one
+  // to check, as Create will find it.
+  const base::Result<std::string> resolved = files::Resolve(named);
+  if (!resolved) return resolved.status();
+  const std::string& path = resolved.value();
   if (stat(path.c_str(), &st) == 0) {
     if (S_ISDIR(st.st_mode)) return base::ErrnoFailure(EISDIR);
     if (S_ISFIFO(st.st_mode) || S_ISSOCK(st.st_mode))

@@ -30,6 +30,7 @@ class WavFile {
 
   // Whether `path` could be recorded to, found without creating, truncating
   // or otherwise changing anything; a failure says why (strerror's words).
+  // A symbolic link is checked at its target, a dangling one included.
   static base::Status CanCreate(const std::string& path);
 
   WavFile() = default;

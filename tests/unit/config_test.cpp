@@ -77,6 +77,39 @@ TEST_F(Config, MistakesNameTheFileAndLine) {
   }
 }
 
+TEST_F(Config, ACommentMayFollowAValueAndLinesMayEndInCr) {
+  std::vector<std::string> args;
+  std::string error;
+  ASSERT_TRUE(Read("keys = qwerty   # laptop\rpatch = take#2.patch\r\n", args, error)) << error;
+  EXPECT_EQ(args, (std::vector<std::string>{"--keys", "qwerty", "--patch", "take#2.patch"}));
+  EXPECT_FALSE(Read("midi = none#\n", args, error));  // a `#` after no blank is the value's
+}
+
+// Setting a value changes that value alone: every line a person wrote stays
+// as written, comments, blank lines and line ends included.
+TEST_F(Config, SettingAValueKeepsEveryOtherLine) {
+  struct Case {
+    std::string before, after;
+  };
+  const Case cases[] = {
+      {"", "labels = on\n"},
+      {"# mine\nkeys = qwerty\n", "# mine\nkeys = qwerty\nlabels = on\n"},
+      {"# mine\n\nlabels = off\nkeys = qwerty\n", "# mine\n\nlabels = on\nkeys = qwerty\n"},
+      {"  labels=off   # for the desk\n", "  labels=on   # for the desk\n"},
+      {"# labels = off\nlabels =\n", "# labels = off\nlabels = on\n"},
+      {"keys = qwerty", "keys = qwerty\nlabels = on\n"},
+      {"keys = qwerty\r\n\r\n", "keys = qwerty\r\n\r\nlabels = on\r\n"},
+      {"labels = off\rkeys = qwerty\r", "labels = on\rkeys = qwerty\r"},
+  };
+  for (const Case& c : cases) {
+    std::ofstream(path_, std::ios::binary) << c.before;
+    const base::Status set = app::SetConfigValue(path_, "labels", "on");
+    ASSERT_TRUE(set) << set.message();
+    std::ifstream in(path_, std::ios::binary);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), c.after) << c.before;
+  }
+}
+
 TEST(ConfigPath, FollowsXdgConfigHomeThenHome) {
   setenv("XDG_CONFIG_HOME", "/x", 1);
   EXPECT_EQ(app::ConfigPath(), "/x/synthscope/config");

@@ -20,8 +20,10 @@
 #include <vector>
 
 #include "files/atomic_write.h"
+#include "files/kept_file.h"
 #include "files/paths.h"
 #include "files/pending_file.h"
+#include "files/read_small_file.h"
 #include "files/user_files.h"
 #include "files/write_all.h"
 
@@ -303,6 +305,123 @@ TEST_F(Files, AnEndingSignalRemovesTheTemporaryFiles) {
   ASSERT_TRUE(WIFSIGNALED(status));
   EXPECT_EQ(WTERMSIG(status), SIGTERM);
   EXPECT_EQ(Names(), std::vector<std::string>{});
+}
+
+TEST_F(Files, OnlyASmallRegularFileIsReadAsAKeptFile) {
+  ASSERT_EQ(mkfifo(Path("fifo").c_str(), 0666), 0);
+  ASSERT_EQ(mkdir(Path("folder").c_str(), 0777), 0);
+  std::ofstream(Path("large")) << std::string(files::MaxKeptFileBytes + 1, 'x');
+  std::ofstream(Path("largest")) << std::string(files::MaxKeptFileBytes, 'x');
+  struct Case {
+    std::string path, failure;
+  };
+  const std::string large = "larger than 1 MiB, more than a file of this program's ever holds";
+  const Case cases[] = {
+      {Path("fifo"), "a FIFO, not a regular file"},  // refused at once: no writer is waited for
+      {"/dev/zero", "a device, not a regular file"}, {Path("folder"), "Is a directory"}, {Path("large"), large},
+      {Path("none"), "No such file or directory"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(files::ReadSmallFile(c.path).message(), c.failure) << c.path;
+  const base::Result<std::string> largest = files::ReadSmallFile(Path("largest"));
+  ASSERT_TRUE(largest) << largest.message();
+  EXPECT_EQ(largest.value().size(), files::MaxKeptFileBytes);
+  bool missing = false;
+  const base::Result<std::string> none = files::ReadSmallFile(Path("none"), &missing);
+  EXPECT_TRUE(none);
+  EXPECT_TRUE(missing);
+}
+
+// What a person made of a kept file stays: where a link points, its other
+// names, its mode, and a mode that says to leave it alone.
+TEST_F(Files, AKeptFileIsWrittenThroughLinksWithItsModeOrLeftAsItIs) {
+  struct Case {
+    const char* name;     // what is written to
+    const char* target;   // the file that must hold the result
+    mode_t mode;          // the target's mode, before and after
+    const char* failure;  // "" when written
+  };
+  const Case cases[] = {
+      {"link", "target", 0644, ""},
+      {"hard", "other-name", 0644, ""},
+      {"private", "private", 0600, ""},
+      {"read-only", "read-only", 0444, "the file is read-only: left as it is"},
+      {"unreadable", "unreadable", 0000, "the file cannot be read (Permission denied): left as it is"},
+  };
+  for (const Case& c : cases) {
+    std::ofstream(Path(c.target)) << "old";
+    ASSERT_EQ(chmod(Path(c.target).c_str(), c.mode), 0);
+    if (std::string(c.name) == "link") {
+      ASSERT_EQ(symlink(c.target, Path(c.name).c_str()), 0);
+    }
+    if (std::string(c.name) == "hard") {
+      ASSERT_EQ(link(Path(c.target).c_str(), Path(c.name).c_str()), 0);
+    }
+    const base::Status kept = files::KeepFile(Path(c.name), "new");
+    EXPECT_EQ(kept.message(), c.failure) << c.name;
+    struct stat st;
+    ASSERT_EQ(stat(Path(c.target).c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, c.mode) << c.name;
+    chmod(Path(c.target).c_str(), 0600);  // to read it here, whoever runs the test
+    EXPECT_EQ(Contents(Path(c.target)), *c.failure ? "old" : "new") << c.name;
+  }
+  EXPECT_TRUE(fs::is_symlink(Path("link")));
+  EXPECT_TRUE(fs::equivalent(Path("hard"), Path("other-name")));
+  EXPECT_EQ(Names(),
+            (std::vector<std::string>{"hard", "link", "other-name", "private", "read-only", "target", "unreadable"}));
+}
+
+TEST_F(Files, AFailedKeptWriteLeavesTheOldText) {
+  for (const char* name : {"single", "hard"}) {
+    std::ofstream(Path(name)) << "old";
+    if (std::string(name) == "hard") {
+      ASSERT_EQ(link(Path(name).c_str(), Path("other-name").c_str()), 0);
+    }
+    base::Status kept = base::Status::Ok();
+    {
+      const SizeLimit limit(1000);  // the room is reserved before a byte is changed
+      kept = files::KeepFile(Path(name), std::string(4096, 'n'));
+    }
+    EXPECT_EQ(kept.message(), std::strerror(EFBIG)) << name;
+    EXPECT_EQ(Contents(Path(name)), "old") << name;
+  }
+  EXPECT_EQ(Names(), (std::vector<std::string>{"hard", "other-name", "single"}));
+}
+
+TEST_F(Files, AnUpdateEditsTheTextAsItIsJustBeforeTheWrite) {
+  // Two processes, each adding its lines one update at a time: none is lost.
+  constexpr int Updates = 100;
+  const std::string path = Path("config");
+  const auto add = [&](char who) {
+    for (int i = 0; i < Updates; ++i)
+      if (!files::UpdateKeptFile(path, [&](const std::string& old) { return old + who + std::to_string(i) + "\n"; }))
+        return false;
+    return true;
+  };
+  const pid_t child = fork();
+  if (child == 0) _exit(add('b') ? 0 : 1);
+  EXPECT_TRUE(add('a'));
+  int status = 0;
+  waitpid(child, &status, 0);
+  EXPECT_EQ(status, 0);
+  const std::string text = Contents(path);
+  for (char who : {'a', 'b'})
+    for (int i = 0; i < Updates; ++i)
+      EXPECT_NE(text.find(who + std::to_string(i) + "\n"), std::string::npos) << who << i;
+}
+
+TEST_F(Files, ANewFileNeverReplacesWhatIsThere) {
+  std::ofstream(Path("taken")) << "old";
+  ASSERT_EQ(symlink("nowhere", Path("dangling").c_str()), 0);
+  for (const char* name : {"taken", "dangling"}) {
+    bool taken = false;
+    EXPECT_EQ(files::CreateNewFile(Path(name), "new", &taken).message(), std::strerror(EEXIST));
+    EXPECT_TRUE(taken) << name;
+  }
+  EXPECT_EQ(Contents(Path("taken")), "old");
+  bool taken = true;
+  ASSERT_TRUE(files::CreateNewFile(Path("free"), "new", &taken));
+  EXPECT_FALSE(taken);
+  EXPECT_EQ(Contents(Path("free")), "new");
 }
 
 }  // namespace

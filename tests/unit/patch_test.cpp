@@ -4,15 +4,20 @@
 #include "patch/patch.h"
 
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <bit>
+#include <cerrno>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
+#include <iterator>
 #include <random>
 #include <sstream>
 #include <string>
@@ -205,6 +210,43 @@ TEST_F(PatchFile, AFailedSaveLeavesWhatWasThere) {
   const base::Status saved = patch::Save(path, s.s, s.counters);
   EXPECT_FALSE(saved);
   EXPECT_EQ(saved.message(), "No such file or directory");
+}
+
+TEST_F(PatchFile, TheOldPatchSurvivesAFailedSave) {
+  const std::string path = dir_ + "/sound.patch";
+  { std::ofstream(path) << "an older sound\n"; }
+  Sound s;
+  base::Status saved = base::Status::Ok();
+  {
+    // A file size limit below the patch's size: the new text cannot be written whole.
+    rlimit before{};
+    getrlimit(RLIMIT_FSIZE, &before);
+    const auto handler = signal(SIGXFSZ, SIG_IGN);
+    const rlimit limit{100, before.rlim_max};
+    setrlimit(RLIMIT_FSIZE, &limit);
+    saved = patch::Save(path, s.s, s.counters);
+    setrlimit(RLIMIT_FSIZE, &before);
+    signal(SIGXFSZ, handler);
+  }
+  EXPECT_EQ(saved.message(), std::strerror(EFBIG));
+  std::ifstream in(path);
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "an older sound\n");
+  EXPECT_EQ(std::system(("test \"$(ls '" + dir_ + "')\" = sound.patch").c_str()), 0);  // no temporary file left
+}
+
+TEST_F(PatchFile, AFifoOrDeviceIsRefusedAtOnce) {
+  ASSERT_EQ(mkfifo((dir_ + "/fifo.patch").c_str(), 0666), 0);
+  struct Case {
+    std::string path, failure;
+  };
+  const Case cases[] = {
+      {dir_ + "/fifo.patch", dir_ + "/fifo.patch: a FIFO, not a regular file"},
+      {"/dev/zero", "/dev/zero: a device, not a regular file"},
+  };
+  for (const Case& c : cases) {
+    Sound s;
+    EXPECT_EQ(patch::Load(c.path, s.s, s.counters).message(), c.failure);
+  }
 }
 
 }  // namespace
