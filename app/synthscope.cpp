@@ -86,8 +86,9 @@ base::Status Synthscope::JoinSession(const char* url) {
   }
   if (!opened) return base::Status::Failure("the session manager at " + std::string(url) + " never said where to open");
   if (const base::Status usable = nsm::CheckOpenPath(request.path); !usable) {
-    session_->Reply(request, false, "cannot open " + request.path + ": " + usable.message());
-    return base::Status::Failure("the session manager's path " + request.path + " cannot be used: " + usable.message());
+    const std::string path = base::Printable(request.path);  // from the network: shown, never obeyed
+    session_->Reply(request, false, "cannot open " + path + ": " + usable.message());
+    return base::Status::Failure("the session manager's path " + path + " cannot be used: " + usable.message());
   }
   options_.patch = request.path + ".patch";
   if (access(options_.patch.c_str(), F_OK) != 0) {  // a new session: the start sound, kept at once

@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstring>
 #include <vector>
 
 #include "files/atomic_write.h"
@@ -86,13 +87,23 @@ base::Status OpenLocked(const std::string& target, int& fd, struct stat& st, boo
       if (error != EACCES) return base::ErrnoFailure(error);
       return access(target.c_str(), R_OK) == 0 ? ReadOnly() : Unreadable(error);
     }
-    int tries = 0;
-    while (flock(fd, LOCK_EX | LOCK_NB) != 0 && (errno == EWOULDBLOCK || errno == EINTR) && ++tries < LockTries) {
-      const timespec pause{0, 10'000'000};
-      nanosleep(&pause, nullptr);
+    // A file system without locks (ENOLCK, EOPNOTSUPP) is written unlocked;
+    // any other failure to lock is said.
+    int tries = 0, lock_error = 0;
+    bool locked = false;
+    while (!locked && lock_error == 0) {
+      if (flock(fd, LOCK_EX | LOCK_NB) == 0 || errno == ENOLCK || errno == EOPNOTSUPP) {
+        locked = true;
+      } else if (errno != EWOULDBLOCK && errno != EINTR) {
+        lock_error = errno;
+      } else if (++tries >= LockTries) {
+        break;
+      } else {
+        const timespec pause{0, 10'000'000};
+        nanosleep(&pause, nullptr);
+      }
     }
     struct stat now;
-    const bool locked = tries < LockTries;
     const bool same =
         fstat(fd, &st) == 0 && stat(target.c_str(), &now) == 0 && now.st_dev == st.st_dev && now.st_ino == st.st_ino;
     if (locked && same) {
@@ -103,6 +114,8 @@ base::Status OpenLocked(const std::string& target, int& fd, struct stat& st, boo
       return base::Status::Ok();
     }
     close(fd);
+    if (!locked && made) unlink(target.c_str());  // nothing is left of a file made here
+    if (lock_error != 0) return base::Status::Failure(std::string(std::strerror(lock_error)) + LeftAsItIs);
     if (!locked) return base::Status::Failure(std::string("another program holds the file's lock") + LeftAsItIs);
   }
   return base::Status::Failure(std::string("the file keeps being replaced") + LeftAsItIs);

@@ -1,13 +1,14 @@
 #include "nsm/nsm_client.h"
 
 #include <arpa/inet.h>
+#include <fcntl.h>
 #include <netdb.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <charconv>
 #include <cstdint>
-#include <cstdlib>
 #include <cstring>
 #include <utility>
 
@@ -57,7 +58,8 @@ bool BindTowards(int fd, const std::string& manager, int port) {
   local.sin_port = 0;
   const int bound = socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
   if (bound < 0) return false;
-  const bool ok = bind(bound, reinterpret_cast<const sockaddr*>(&local), sizeof local) == 0 && dup2(bound, fd) == fd;
+  const bool ok =
+      bind(bound, reinterpret_cast<const sockaddr*>(&local), sizeof local) == 0 && dup3(bound, fd, O_CLOEXEC) == fd;
   close(bound);
   return ok;
 }
@@ -79,12 +81,15 @@ base::Status NsmClient::Announce(const std::string& url, const std::string& exec
   const char* port = lo_address_get_port(manager_);
   manager_port_ = port ? port : "";
   manager_hosts_ = AddressesOf(lo_address_get_hostname(manager_));
-  if (manager_hosts_.empty() || manager_port_.empty())
+  int port_number = 0;
+  const char* port_end = manager_port_.data() + manager_port_.size();
+  const auto parsed = std::from_chars(manager_port_.data(), port_end, port_number);
+  if (manager_hosts_.empty() || parsed.ec != std::errc() || parsed.ptr != port_end || port_number < 1 ||
+      port_number > 65535)
     return base::Status::Failure("the session manager at " + url + " cannot be found");
   thread_ = lo_server_thread_new_with_proto(nullptr, LO_UDP, nullptr);
   if (!thread_) return base::Status::Failure("no OSC port could be opened");
-  if (!BindTowards(lo_server_get_socket_fd(lo_server_thread_get_server(thread_)), manager_hosts_.front(),
-                   std::atoi(manager_port_.c_str())))
+  if (!BindTowards(lo_server_get_socket_fd(lo_server_thread_get_server(thread_)), manager_hosts_.front(), port_number))
     return base::Status::Failure("no OSC port could be opened towards the session manager at " + url);
   lo_server_thread_add_method(thread_, OpenPath, "sss", OnOpen, this);
   lo_server_thread_add_method(thread_, SavePath, "", OnSave, this);
