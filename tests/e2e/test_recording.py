@@ -138,21 +138,23 @@ def by_server_gone(take, jack):
     return take.ended()
 
 
-# name, how it is started (Take's options), how it is ended, the status, and
-# what the file holds: "all" of the sound, or all but the "last half second".
+# name, how it is started (Take's options), how it is ended, the status,
+# what the file holds: "all" of the sound, or all but the "last half second",
+# and whether the program then says "Recorded N frames" (it cannot where its
+# output is gone or it was ended at once).
 ENDINGS = [
-    ("ESC", {}, by_keys(b"\x1b"), 0, "all"),
-    ("end of input", {"keys_pipe": True}, by_end_of_input, 0, "all"),
-    ("window closed", {"window": True}, by_closed_window, 0, "all"),
-    ("Ctrl+C", {}, by_keys(b"\x03"), -signal.SIGINT, "all"),
-    ("SIGTERM", {}, by_signal(signal.SIGTERM), -signal.SIGTERM, "all"),
-    ("SIGHUP", {}, by_signal(signal.SIGHUP), -signal.SIGHUP, "all"),
-    ("SIGQUIT (Ctrl+\\)", {}, by_keys(b"\x1c"), -signal.SIGQUIT, "all"),
-    ("SIGPIPE (output closed)", {"output_pipe": True}, by_lost_output, 0, "all"),
-    ("output lost (server killed)", {}, by_server_gone, 1, "all"),
-    ("double SIGTERM", {}, by_signal(signal.SIGTERM, times=2), -signal.SIGTERM, "last half second"),
-    ("timeout 10", {"prefix": ("timeout", "10"), "keys_pipe": True}, by_timeout, 124, "last half second"),
-    ("kill -9", {}, by_signal(signal.SIGKILL), -signal.SIGKILL, "last half second"),
+    ("ESC", {}, by_keys(b"\x1b"), 0, "all", True),
+    ("end of input", {"keys_pipe": True}, by_end_of_input, 0, "all", True),
+    ("window closed", {"window": True}, by_closed_window, 0, "all", True),
+    ("Ctrl+C", {}, by_keys(b"\x03"), -signal.SIGINT, "all", True),
+    ("SIGTERM", {}, by_signal(signal.SIGTERM), -signal.SIGTERM, "all", True),
+    ("SIGHUP", {}, by_signal(signal.SIGHUP), -signal.SIGHUP, "all", True),
+    ("SIGQUIT (Ctrl+\\)", {}, by_keys(b"\x1c"), -signal.SIGQUIT, "all", True),
+    ("SIGPIPE (output closed)", {"output_pipe": True}, by_lost_output, 0, "all", False),
+    ("output lost (server killed)", {}, by_server_gone, 1, "all", True),
+    ("double SIGTERM", {}, by_signal(signal.SIGTERM, times=2), -signal.SIGTERM, "last half second", False),
+    ("timeout 10", {"prefix": ("timeout", "10"), "keys_pipe": True}, by_timeout, 124, "last half second", None),
+    ("kill -9", {}, by_signal(signal.SIGKILL), -signal.SIGKILL, "last half second", False),
 ]
 
 MEASURED = []  # (ending, seconds played, seconds readable)
@@ -167,7 +169,7 @@ class Endings(WithDisplay):
             print("%-28s %14.2f %16.2f" % (name, played, kept))
 
     def test_every_ending_leaves_a_readable_take_of_what_played(self):
-        for name, how, end, status, holds in ENDINGS:
+        for name, how, end, status, holds, says in ENDINGS:
             # A realtime server: a busy machine then cannot preempt the cycles
             # whose sound the take is compared with.
             with self.subTest(ending=name), Jackd(realtime=True) as jack, tempfile.TemporaryDirectory() as d:
@@ -184,7 +186,9 @@ class Endings(WithDisplay):
                 self.assertEqual((channels, rate, width), (2, RATE, 2))
                 self.assertEqual(sndfile_frames(path), (frames, 2, RATE))
                 announced = RECORDED.search(take.t.text())
-                if holds == "all" and announced:
+                if says is not None:
+                    self.assertEqual(announced is not None, says, take.t.text())
+                if announced:
                     self.assertEqual(frames, int(announced.group(1)))
                 played = int(announced.group(1)) / RATE if announced else ended - take.started
                 MEASURED.append((name, played, frames / RATE))

@@ -90,8 +90,11 @@ TEST(MidiControl, MessagesActAsKeys) {
       {"cc 20: LFO1 frequency in half hertz", Message(MidiMessage::Controller, 20, 5), true, 58, 4, 1, 2.5f, 1.0f},
       {"cc 21: LFO1 amplitude", Message(MidiMessage::Controller, 21, 127), true, 58, 4, 1, 0.0f, 1.27f},
       {"cc 22: LFO2 frequency in tenths", Message(MidiMessage::Controller, 22, 3), true, 58, 4, 2, 0.3f, 1.0f},
+      {"cc 23: LFO2 amplitude", Message(MidiMessage::Controller, 23, 40), true, 58, 4, 2, 0.0f, 0.4f},
+      {"cc 24: LFO3 frequency in hertz", Message(MidiMessage::Controller, 24, 9), true, 58, 4, 3, 9.0f, 1.0f},
       {"cc 25: LFO3 amplitude", Message(MidiMessage::Controller, 25, 0), true, 58, 4, 3, 0.0f, 0.0f},
       {"cc 26: LFO4 frequency in hertz", Message(MidiMessage::Controller, 26, 127), true, 58, 4, 4, 127.0f, 1.0f},
+      {"cc 27: LFO4 amplitude", Message(MidiMessage::Controller, 27, 3), true, 58, 4, 4, 0.0f, 0.03f},
       {"cc 1 is not mapped", Message(MidiMessage::Controller, 1, 64), false, 58, 4, 0, 440.0f, 1.0f},
       {"pitch bend is ignored", Message(MidiMessage::Other, 0, 64), false, 58, 4, 0, 440.0f, 1.0f},
   };

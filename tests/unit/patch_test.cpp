@@ -28,12 +28,14 @@
 
 namespace {
 
-std::string StoredText(const std::string& name) {
-  std::ifstream in(std::string(SYNTHSCOPE_DATA) + "/" + name);
+std::string StoredTextAt(const std::string& path) {
+  std::ifstream in(path);
   std::ostringstream text;
   text << in.rdbuf();
   return text.str();
 }
+
+std::string StoredText(const std::string& name) { return StoredTextAt(std::string(SYNTHSCOPE_DATA) + "/" + name); }
 
 // The settings and the keys' counters, as a patch holds them.
 struct Sound {
@@ -198,7 +200,10 @@ TEST_F(PatchFile, LoadingNamesTheFileAndChangesNothing) {
   EXPECT_FALSE(bad);
   EXPECT_EQ(bad.message(), path + ":2: note: 'x' is not a whole number");
   stat(path.c_str(), &after);
+  EXPECT_EQ(before.st_ino, after.st_ino);  // the same file, not one put in its place
+  EXPECT_EQ(before.st_mtim.tv_sec, after.st_mtim.tv_sec);
   EXPECT_EQ(before.st_mtim.tv_nsec, after.st_mtim.tv_nsec);
+  EXPECT_EQ(StoredTextAt(path), "synthscope patch 1\nnote = x\n");
   const base::Status none = patch::Load(dir_ + "/none.patch", s.s, s.counters);
   EXPECT_FALSE(none);
   EXPECT_EQ(none.message(), dir_ + "/none.patch: No such file or directory");
