@@ -2,11 +2,10 @@
 the window (xwd) shows the rows that the off-screen tests expect."""
 
 import os
-import time
 import unittest
 
 from harness import HELP, OUTPUT_MENU, SYNTHSCOPE, Terminal, Xvfb, main, start_picture
-from xclient import WINDOW, dump_window, row_colours
+from xclient import WINDOW, dump_when, row_colours
 
 BLUE = 0x0000FF
 
@@ -32,9 +31,8 @@ class ScopeWindow(unittest.TestCase):
         t.expect(OUTPUT_MENU)
         t.send("41")
         t.expect(HELP)
-        time.sleep(0.5)
 
-        pixels = dump_window(x.display, WINDOW)
+        pixels = dump_when(x.display, WINDOW, lambda p: row_colours(p) == start_picture())
         self.assertEqual((len(pixels[0]), len(pixels)), (640, 800))
         rows = row_colours(pixels)
         self.assertEqual(rows, start_picture())
@@ -42,8 +40,7 @@ class ScopeWindow(unittest.TestCase):
 
         t.send("e")  # the first modulator at 0.5 Hz: the blue trace leaves row 119
         t.expect("Note [58]")
-        time.sleep(0.5)
-        changed = row_colours(dump_window(x.display, WINDOW))
+        changed = row_colours(dump_when(x.display, WINDOW, lambda p: row_colours(p) != rows))
         blue_rows = {y for y, c in changed.items() if BLUE in c}
         self.assertNotEqual(changed, rows)
         self.assertGreater(len(blue_rows), 20)

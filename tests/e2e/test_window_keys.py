@@ -9,11 +9,10 @@ import os
 import re
 import subprocess
 import tempfile
-import time
 import unittest
 
-from harness import SYNTHSCOPE, Terminal, Xvfb, main, wait_for
-from xclient import WINDOW, dump_window
+from harness import SYNTHSCOPE, Terminal, Xvfb, main, start_picture
+from xclient import WINDOW, dump_when, row_colours
 
 HELP_END = "(foireuxmaismarche)\n"
 GONE = "The window is gone (the display went away): playing on with sound and console only\n"
@@ -30,6 +29,10 @@ def settings(text):
     dash are the scope's, computed on their own time)."""
     return [(note, re.sub(r" - .*", "", lines)) for note, lines in READOUT.findall(text)]
 
+
+
+def changed_pixels(before, after):
+    return sum(1 for y, row in enumerate(before) for x, p in enumerate(row) if p != after[y][x])
 
 class WindowKeys(unittest.TestCase):
     def setUp(self):
@@ -72,11 +75,9 @@ class WindowKeys(unittest.TestCase):
 
     def test_tab_draws_the_labels_over_a_box_only_and_they_are_remembered(self):
         t, at, wid = self.start()
-        time.sleep(0.5)
-        plain = dump_window(self.x.display, WINDOW)
+        plain = dump_when(self.x.display, WINDOW, lambda p: row_colours(p) == start_picture())
         at = self.press_in_window(t, wid, "Tab", at)
-        time.sleep(0.5)
-        labelled = dump_window(self.x.display, WINDOW)
+        labelled = dump_when(self.x.display, WINDOW, lambda p: changed_pixels(plain, p) > 1000)
         changed = [(x, y) for y, row in enumerate(plain) for x, p in enumerate(row) if p != labelled[y][x]]
         self.assertGreater(len(changed), 1000)
         # Every changed pixel lies in one box at the bottom left, and the box is
@@ -96,11 +97,9 @@ class WindowKeys(unittest.TestCase):
 
         # The next start shows them from the first picture; Tab hides them again.
         t, at, wid = self.start()
-        time.sleep(0.5)
-        self.assertEqual(dump_window(self.x.display, WINDOW), labelled)
+        self.assertEqual(dump_when(self.x.display, WINDOW, lambda p: p == labelled), labelled)
         at = self.press_in_window(t, wid, "Tab", at)
-        time.sleep(0.5)
-        self.assertEqual(dump_window(self.x.display, WINDOW), plain)
+        self.assertEqual(dump_when(self.x.display, WINDOW, lambda p: p == plain), plain)
         t.send(b"\x1b")
         self.assertEqual(t.wait(), 0)
 

@@ -53,6 +53,18 @@ def dump_window(display, name):
     return rows
 
 
+
+def dump_when(display, name, ready, timeout=30):
+    """The window's pixels once `ready(pixels)` holds, dumped again until it
+    does (a loaded machine draws late); the last dump when it never does,
+    for the test's own check to show what differs."""
+    deadline = time.monotonic() + timeout
+    while True:
+        pixels = dump_window(display, name)
+        if ready(pixels) or time.monotonic() >= deadline:
+            return pixels
+        time.sleep(0.1)
+
 def row_colours(pixels):
     rows = {}
     for y, row in enumerate(pixels):
