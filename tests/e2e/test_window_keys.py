@@ -111,7 +111,7 @@ class WindowKeys(unittest.TestCase):
         t.expect("Note [61]", start=at)
         self.assertEqual(t.text().count(GONE), 1)
         t.send(b"\x1b")
-        self.assertEqual(t.wait(), 0)
+        self.assertEqual(t.wait(), 0, t.text()[-2000:])
 
 
 if __name__ == "__main__":
