@@ -172,9 +172,12 @@ void ScopeWindow::Run(scope::PictureExchange* pictures, std::promise<std::string
         if (const int key = CharacterOf(e.key.keysym)) PushKey(key);
     }
     if (frame % WindowCheckFrames == 0 && !WindowThere()) {
-      Notify(DisplayLost);  // the display is still there: the thread ends as usual once told
+      Notify(DisplayLost);  // the display is still there: the thread ends once told
       while (!stop_.load(std::memory_order_relaxed)) pacer.Wait();
-      break;
+      // Without SDL's teardown: it would destroy a window that is no longer
+      // there, and SDL2 under sdl12-compat first puts back Xlib's default
+      // error handler, which ends the process (status 1) on that BadWindow.
+      return;
     }
     if (const scope::Canvas* newest = pictures->TakeNewest()) {
       redraw = true;
