@@ -253,7 +253,7 @@ void Synthscope::OnWindow() {
 
 void Synthscope::OnMidi(int backend) {
   midi_links_.Drain(backend, [this](const midi::MidiMessage& m) {
-    if (!control::ApplyMidi(instrument_.Settings(), counters_, m)) return;
+    if (!control::ApplyMidi(instrument_.Settings(), counters_, notes_, m)) return;
     dirty_ = true;
     PrintReadout();
   });

@@ -15,6 +15,7 @@
 #include "app/record_tap.h"
 #include "console/keyboard.h"
 #include "control/layout.h"
+#include "control/notes.h"
 #include "engine/instrument.h"
 #include "events/event_loop.h"
 #include "events/signal_source.h"
@@ -87,6 +88,7 @@ class Synthscope {
   nsm::NsmClient* session_ = nullptr;
 
   synth::WaveCounters counters_{};  // the keys' own, the control thread's
+  control::Notes notes_;            // the notes held, the control thread's
   control::KeyLayout layout_{control::Layout::Azerty};
   control::KeyLayout window_layout_{control::Layout::Azerty};  // its own reading of the layout, for the window's keys
   bool has_window_ = false;

@@ -28,6 +28,7 @@ void BlockRenderer::RenderBlock(int frames, Write write) {
   for (int start = 0; start < frames; start += PieceFrames) {
     const int count = std::min(PieceFrames, frames - start);
     synth::RenderVoice(now, voice_, level, count);
+    envelope_.Apply(now, voice_.Rate, level, count);
     write(start, level, count);
   }
   last_ = scope::PassInputOf(now, voice_);

@@ -1,5 +1,6 @@
-// The block work of the engine: renders a block of frames from the voice, a
-// block of voice steps at a time, as 16-bit samples for the stream or as
+// The block work of the engine: renders a block of frames from the voice
+// through its gate and envelope (synth/envelope.h), a block of voice steps
+// at a time, as 16-bit samples for the stream or as
 // floats for a plugin host, and hands what the scope's pass needs to the
 // thread that draws it (pass_thread.h). The random source is advanced by the
 // pass's draws right here, once per block, so the sound is the same with or
@@ -12,6 +13,7 @@
 #include "scope/latest.h"
 #include "scope/pass_draws.h"
 #include "scope/pass_input.h"
+#include "synth/envelope.h"
 #include "synth/readout.h"
 #include "synth/settings.h"
 #include "synth/voice.h"
@@ -59,6 +61,9 @@ class BlockRenderer {
   // The pass's input as the last block left it (the start state before any).
   const scope::PassInput& LastInput() const { return last_; }
 
+  // Whether the last block was silent for the gate: every sample 0.
+  bool Closed() const { return envelope_.Closed(); }
+
  private:
   // Plays `frames` steps in pieces, handing each piece's voice outputs to
   // `write(start, level, count)`, then ends the block.
@@ -67,6 +72,7 @@ class BlockRenderer {
 
   const synth::Settings& s_;
   synth::VoiceState voice_;  // the playing thread's alone
+  synth::Envelope envelope_;  // and so is this
   scope::Latest<scope::PassInput>* to_pass_;
   synth::Readout* readout_;
   std::unique_ptr<float[]> level_;  // one piece's voice outputs

@@ -22,8 +22,11 @@ namespace {
 struct Voice {
   synth::Settings settings;
   synth::WaveCounters counters{};
+  control::Notes notes;
 };
-bool Apply(Voice& voice, const midi::MidiMessage& m) { return control::ApplyMidi(voice.settings, voice.counters, m); }
+bool Apply(Voice& voice, const midi::MidiMessage& m) {
+  return control::ApplyMidi(voice.settings, voice.counters, voice.notes, m);
+}
 double Value(const Voice& voice, const settings::Setting& row) {
   return synth::GetSetting(voice.settings, voice.counters, row);
 }

@@ -60,6 +60,9 @@ Instance::Instance(double rate, LV2_URID_Map* map, const LV2_Inline_Display* que
       queued_(renderer_.LastInput()),
       shown_(queued_) {
   renderer_.SetRate(rate);
+  for (const settings::Setting& row : settings::Table)  // where an instance starts: the gate on
+    if (settings::PluginStart(row) != row.start)
+      synth::SetSetting(sound_.settings, sound_.counters, row, settings::PluginStart(row));
   for (std::uint32_t i = 0; i < ControlCount; ++i)
     seen_[i] = ValueOf(sound_.settings, sound_.counters, ControlSetting(i));
   saved_ = sound_;
@@ -79,6 +82,8 @@ bool Instance::ApplyControls() {
     const settings::Setting& row = ControlSetting(i);
     if (row.field == settings::Field::Wave)  // through its counter, as the keys and programs set it
       sound_.counters[static_cast<std::size_t>(row.oscillator)] = WaveOf(v);
+    else if (settings::Bounded(row))
+      synth::SetSetting(sound_.settings, sound_.counters, row, std::clamp(static_cast<double>(v), row.min, row.max));
     else
       synth::SetSetting(sound_.settings, sound_.counters, row, v);
     changed = true;
@@ -94,7 +99,7 @@ bool Instance::ApplyMidi() {
     if (ev->body.type != midi_event_) continue;
     parser_.Feed(static_cast<const std::uint8_t*>(LV2_ATOM_BODY_CONST(&ev->body)), ev->body.size,
                  [&](const midi::MidiMessage& m) {
-                   changed = control::ApplyMidi(sound_.settings, sound_.counters, m) || changed;
+                   changed = control::ApplyMidi(sound_.settings, sound_.counters, notes_, m) || changed;
                  });
   }
   return changed;

@@ -24,6 +24,7 @@
 #include <memory>
 #include <vector>
 
+#include "control/notes.h"
 #include "engine/render_block.h"
 #include "lv2/inline_display.h"
 #include "lv2/ports.h"
@@ -63,6 +64,7 @@ class Instance {
     synth::Settings settings;
     synth::WaveCounters counters{};
   };
+  control::Notes notes_;  // run()'s own
   Sound sound_;
   scope::Latest<scope::PassInput> to_picture_;
   engine::BlockRenderer renderer_;

@@ -50,9 +50,16 @@ std::string ControlPort(std::uint32_t i) {
       port += std::string(w == 1 ? " " : " , ") + "[ rdfs:label \"" + settings::WaveNames[w] + "\" ; rdf:value " +
               std::to_string(w) + " ]";
     port += "\n";
+  } else if (row.field == settings::Field::Gate) {
+    port += "        lv2:portProperty lv2:integer , lv2:toggled ;\n";
+    port += "        lv2:default " + Whole(settings::PluginStart(row)) + " ;\n";
+    port += "        lv2:minimum " + Whole(row.min) + " ;\n";
+    port += "        lv2:maximum " + Whole(row.max) + "\n";
   } else {
     if (row.unit == settings::Unit::Hertz) port += "        units:unit units:hz ;\n";
-    port += "        lv2:default " + Decimal(row.start) + " ;\n";
+    if (row.unit == settings::Unit::Seconds) port += "        units:unit units:s ;\n";
+    if (row.unit == settings::Unit::Semitones) port += "        units:unit units:semitone12TET ;\n";
+    port += "        lv2:default " + Decimal(settings::PluginStart(row)) + " ;\n";
     port += "        lv2:minimum " + Decimal(row.min) + " ;\n";
     port += "        lv2:maximum " + Decimal(row.max) + "\n";
   }
@@ -89,9 +96,10 @@ idpy:queue_draw a lv2:Feature .
     a lv2:Plugin , lv2:InstrumentPlugin ;
     doap:name "synthscope" ;
     doap:license <https://spdx.org/licenses/MIT> ;
-    rdfs:comment "One audible oscillator shaped by four low-frequency oscillators, with the scope's picture as an inline display. MIDI: note-on sets the note, program changes 0 to 4 OSC1's waveform, controllers )";
+    rdfs:comment "One audible oscillator shaped by four low-frequency oscillators, with the scope's picture as an inline display. MIDI: notes open and close the gate (the newest held sounds), velocity sets the level, the pitch wheel bends OSC1, program changes 0 to 4 set OSC1's waveform, controllers )";
   ttl += ControllerList();
-  ttl += R"( the amplitudes and frequencies." ;
+  ttl +=
+      R"( the settings of the same names, 1 (the mod wheel) the vibrato's depth, 64 the sustain pedal, 120, 121 and 123 all sound off, reset and all notes off." ;
     lv2:requiredFeature urid:map ;
     lv2:optionalFeature lv2:hardRTCapable , idpy:queue_draw ;
     lv2:extensionData state:interface , idpy:interface ;

@@ -56,6 +56,9 @@ bool MidiParser::Byte(std::uint8_t byte, MidiMessage& out) {
     case 0xB0:
       out.kind = MidiMessage::Controller;
       break;
+    case 0xE0:
+      out.kind = MidiMessage::PitchBend;
+      break;
     default:
       out.kind = MidiMessage::Other;
   }

@@ -9,10 +9,13 @@
 
 namespace midi {
 struct MidiMessage {
-  enum Kind : std::uint8_t { NoteOn, NoteOff, ProgramChange, Controller, Other };
+  enum Kind : std::uint8_t { NoteOn, NoteOff, ProgramChange, Controller, PitchBend, Other };
   Kind kind = Other;
-  std::uint8_t a = 0;  // note, program or controller number
-  std::uint8_t b = 0;  // velocity or controller value
+  std::uint8_t a = 0;  // note, program or controller number; the pitch wheel's low 7 bits
+  std::uint8_t b = 0;  // velocity or controller value; the pitch wheel's high 7 bits
+
+  // The pitch wheel's position, 0 to 16383 (8192 the middle).
+  int Wheel() const { return b << 7 | a; }
 };
 
 // Reads MIDI bytes into messages, across calls, as a MIDI cable would

@@ -48,7 +48,7 @@ int RowNamed(std::string_view name) {
 
 bool IsWhole(const settings::Setting& row) {
   return row.field == settings::Field::Note || row.field == settings::Field::Wave ||
-         row.field == settings::Field::Counter;
+         row.field == settings::Field::Counter || row.field == settings::Field::Gate;
 }
 
 }  // namespace
@@ -108,12 +108,17 @@ base::Status Read(std::string_view text, synth::Settings& s, synth::WaveCounters
       if (!Number(value, number)) return fail(std::string(name) + ": '" + std::string(value) + "' is not a number");
       if (!std::isfinite(number) || number < row.min)
         return fail(std::string(name) + " must be a number from 0 up, not " + std::string(value));
+      if (settings::Bounded(row) && number > row.max)
+        return fail(std::string(name) + " must be a number from 0 to " + Shortest(static_cast<float>(row.max)) +
+                    ", not " + std::string(value));
       values[index] = number;
     }
   }
   if (!header) return base::Status::Failure("1: not a synthscope patch (the file is empty)");
   for (int i = 0; i < settings::SettingCount; ++i)
-    if (!seen[i])
+    if (!seen[i] && settings::Table[i].optional)
+      values[i] = settings::Table[i].start;
+    else if (!seen[i])
       return base::Status::Failure(std::to_string(line_number + 1) + ": " + settings::Table[i].name + " is missing");
   for (int i = 0; i < settings::SettingCount; ++i) synth::SetSetting(s, counters, settings::Table[i], values[i]);
   return base::Status::Ok();

@@ -12,15 +12,25 @@
 //   lfo1.counter = 0
 //   lfo1.freq = 0          hertz
 //   lfo1.ampl = 1 ... lfo4.phase = 1
+//   gate = 0               0: the voice sounds on and on; 1: notes open and close it
+//   attack = 0.005         seconds, and so are decay and release
+//   decay = 0.3
+//   sustain = 1            a level, 0 to 1
+//   release = 0.05
+//   velocity = 1           the velocity's sensitivity, 0 to 1
+//   bend = 2               the pitch wheel's reach in semitones, 0 to 24
 //
 // OSC1 has no frequency of its own here: it follows the note, which the
 // voice turns into OSC1.Freq as it plays.
 //
-// Every field must be there, once. Floats are written in the shortest form
+// Every field must be there, once, but the gate's, the envelope's, the
+// velocity's and the bend's: patches kept before those existed leave them
+// out, and they read as the start values, which play as those patches did. Floats are written in the shortest form
 // that reads back as the very same float. Reading is strict: an unknown name,
 // a malformed value, a missing or repeated field, or a value out of range
-// (a waveform outside 1 to 5, a counter outside 0 to 5, a frequency,
-// amplitude or phase negative or not finite) is an error naming its line.
+// (a waveform outside 1 to 5, a counter outside 0 to 5, a gate not 0 or 1,
+// a frequency, amplitude, phase or time negative or not finite, a level
+// above 1, a bend above 24) is an error naming its line.
 #pragma once
 
 #include <string>

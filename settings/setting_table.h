@@ -8,14 +8,18 @@
 // place on an AZERTY keyboard (control/layout.h moves them to other
 // layouts). A controller's value (0 to 127) counts the key's own steps from
 // 0, so a knob reaches what the keys reach and a port's maximum is 127
-// steps. Plain data, no code: every room may read it.
+// steps; a bounded row (the gate, a level, the bend's range) stops at its
+// maximum, and the gate's controller is a switch (64 and up: on). Plain
+// data and constant expressions: every room may read it.
 #pragma once
 
 namespace settings {
 
-// Which of an oscillator's values a row sets; the note belongs to no oscillator.
-enum class Field { Note, Wave, Counter, Freq, Ampl, Phase };
-enum class Unit { None, Hertz, Cycles };
+// Which of an oscillator's values a row sets; the note, the gate, the
+// envelope, the velocity's sensitivity and the bend's range belong to no
+// oscillator.
+enum class Field { Note, Wave, Counter, Freq, Ampl, Phase, Gate, Attack, Decay, Sustain, Release, Velocity, Bend };
+enum class Unit { None, Hertz, Cycles, Seconds, Semitones };
 
 struct Setting {
   const char* name;   // in patches; the plugin's port symbol with '_' for '.'
@@ -29,6 +33,9 @@ struct Setting {
   char up, down;    // the keys that step it (AZERTY places); 0 for none
   int controller;   // the MIDI controller that sets it; -1 for none
   int port;         // its place among the plugin's controls; -1 for none
+  // A patch may leave it out (it came after the first patches were kept);
+  // it then reads as its start value, which plays as those patches did.
+  bool optional = false;
 };
 
 inline constexpr int OscillatorCount = 5;  // OSC1, LFO1 .. LFO4
@@ -70,10 +77,31 @@ inline constexpr Setting Table[] = {
   {"lfo4.freq",    "LFO4 frequency",    4, Field::Freq,    Unit::Hertz,  0,     0,   Reach(1.0),    1.0,  'o', 'l', 26,  7},
   {"lfo4.ampl",    "LFO4 amplitude",    4, Field::Ampl,    Unit::None,   1,     0,   Reach(0.01),   0.01, 'p', 'm', 27,  8},
   {"lfo4.phase",   "LFO4 phase",        4, Field::Phase,   Unit::Cycles, 1,     0,   Big,           0,    0,   0,   -1, -1},
+  // How notes play the voice (synth/envelope.h). Off, the voice sounds on
+  // and on whatever is played; on, a note opens it and lifting it closes it.
+  // name          label              osc field             unit             start  min  max          step     up down cc  port optional
+  {"gate",         "gate",             -1, Field::Gate,     Unit::None,      0,     0,   1,           1,       0, 0,   80, 14, true},
+  {"attack",       "attack",           -1, Field::Attack,   Unit::Seconds,   0.005, 0,   Reach(0.01), 0.01,    0, 0,   73, 15, true},
+  {"decay",        "decay",            -1, Field::Decay,    Unit::Seconds,   0.3,   0,   Reach(0.02), 0.02,    0, 0,   75, 16, true},
+  {"sustain",      "sustain",          -1, Field::Sustain,  Unit::None,      1,     0,   1,           1.0/127, 0, 0,   79, 17, true},
+  {"release",      "release",          -1, Field::Release,  Unit::Seconds,   0.05,  0,   Reach(0.02), 0.02,    0, 0,   72, 18, true},
+  {"velocity",     "velocity sensitivity", -1, Field::Velocity, Unit::None,  1,     0,   1,           1.0/127, 0, 0,   89, 19, true},
+  {"bend",         "pitch bend range", -1, Field::Bend,     Unit::Semitones, 2,     0,   24,          1,       0, 0,   85, 20, true},
 };
 // clang-format on
 
 inline constexpr int SettingCount = sizeof Table / sizeof Table[0];
+
+// Where a plugin instance starts: as the program, but with the gate on, so
+// that a track with no note is silent as a host expects of an instrument.
+// The program's own start (gate off) is the endless sound it always made.
+constexpr double PluginStart(const Setting& s) { return s.field == Field::Gate ? 1 : s.start; }
+
+// Whether a row's maximum is a limit of the sound (the gate, a level, the
+// bend's range) rather than only how far a knob reaches.
+constexpr bool Bounded(const Setting& s) {
+  return s.field == Field::Gate || s.field == Field::Sustain || s.field == Field::Velocity || s.field == Field::Bend;
+}
 
 // The number of rows with a plugin port; ports are numbered 0 to PortCount - 1.
 constexpr int PortCount() {

@@ -4,7 +4,7 @@
 
 namespace synth {
 
-Settings::Settings() {
+Settings::Settings() : Struck(1.0f) {
   WaveCounters counters{};
   for (const settings::Setting& row : settings::Table) SetSetting(*this, counters, row, row.start);
 }
@@ -19,6 +19,13 @@ void CopySettings(const Settings& from, Settings& to) {
     b.Phase = a.Phase;
     b.Wave = a.Wave;
   }
+  to.Gate = from.Gate;
+  to.Attack = from.Attack;
+  to.Decay = from.Decay;
+  to.Release = from.Release;
+  to.Sustain = from.Sustain;
+  to.Velocity = from.Velocity;
+  to.Bend = from.Bend;
 }
 
 }  // namespace synth

@@ -34,8 +34,24 @@ struct Settings {
   Shared<std::int32_t> Note;
   OscillatorSettings OSC1, LFO1, LFO2, LFO3, LFO4;
 
+  // How notes play the voice (envelope.h): kept in patches like the rest.
+  Shared<std::int32_t> Gate;             // 0: the voice sounds on and on; 1: notes open and close it
+  Shared<float> Attack, Decay, Release;  // seconds
+  Shared<float> Sustain;                 // a level, 0 to 1
+  Shared<float> Velocity;                // the velocity's sensitivity, 0 to 1
+  Shared<float> Bend;                    // semitones at the pitch wheel's ends, 0 to 24
+
   Shared<std::uint32_t> Clamps;    // the keys' clamps so far
   Shared<std::uint32_t> Restarts;  // restarts so far
+
+  // What is being played (control/notes.h writes it), not kept: the note
+  // held, how hard it was struck, the pitch wheel, and two requests
+  // counted so the audio thread sees each once.
+  Shared<std::int32_t> Held;       // 1 while a note is held, by a key or the pedal
+  Shared<float> Struck;            // the velocity of the last note struck / 127, 0 to 1
+  Shared<float> Wheel;             // the pitch wheel, -1 to 1
+  Shared<std::uint32_t> Strikes;   // notes struck so far: each starts the envelope again
+  Shared<std::uint32_t> Silences;  // "all sound off" so far: a fade of a few milliseconds
 
   // The five in the order OSC1, LFO1 .. LFO4.
   std::array<OscillatorSettings*, OscillatorCount> All() { return {&OSC1, &LFO1, &LFO2, &LFO3, &LFO4}; }
@@ -49,7 +65,8 @@ struct Settings {
 // control loop's own (no other thread reads them); patches keep them.
 using WaveCounters = std::array<std::int32_t, OscillatorCount>;
 
-// Copies every setting (the requests' counts are not settings).
+// Copies every setting (what is being played and the requests' counts are
+// not settings).
 void CopySettings(const Settings& from, Settings& to);
 
 }  // namespace synth

@@ -1,5 +1,6 @@
 #include "synth/voice.h"
 
+#include <algorithm>
 #include <cmath>
 #include <initializer_list>
 
@@ -8,7 +9,8 @@
 namespace synth {
 
 namespace {
-constexpr double NoteZeroFreq = 8.1757989;  // note -11, in hertz
+constexpr double NoteZeroFreq = 8.1757989;                                  // note -11, in hertz
+constexpr double MaxBend = settings::Find(-1, settings::Field::Bend)->max;  // semitones
 
 bool Active(const Oscillator& lfo) { return Acts(lfo.AAmpl, lfo.AFreq); }
 
@@ -22,17 +24,26 @@ std::int32_t StartNote() {
 
 VoiceState::VoiceState() : Freq(StartFrequency()) {}
 
-float VoiceState::NoteFreq(std::int32_t note) {
-  if (!HaveCachedNote || note != CachedNote) {
-    CachedFreq = NoteFrequency(note);
+float VoiceState::NoteFreq(std::int32_t note, double bend) {
+  if (!HaveCachedNote || note != CachedNote || bend != CachedBend) {
+    CachedFreq = NoteFrequency(note, bend);
     CachedNote = note;
+    CachedBend = bend;
     HaveCachedNote = true;
   }
   return CachedFreq;
 }
 
-float NoteFrequency(std::int32_t note) {
-  return static_cast<float>(NoteZeroFreq * std::pow(2.0, (static_cast<double>(note) + 11) / 12));
+float NoteFrequency(std::int32_t note, double bend) {
+  const double semitones = static_cast<double>(note) + 11;
+  if (bend == 0.0) return static_cast<float>(NoteZeroFreq * std::pow(2.0, semitones / 12));
+  return static_cast<float>(NoteZeroFreq * std::pow(2.0, (semitones + bend) / 12));
+}
+
+double BendOf(const Settings& s) {
+  const double wheel = s.Wheel, range = s.Bend;
+  if (!(wheel >= -1.0 && wheel <= 1.0) || !(range > 0.0)) return 0.0;
+  return wheel * std::min(range, MaxBend);
 }
 
 float StartFrequency() { return NoteFrequency(StartNote()); }
@@ -58,7 +69,7 @@ float StepVoice(const Settings& s, VoiceState& v) {
   Oscillator& osc = v.OSC1;
   osc.LoadActual(s.OSC1);
   osc.AFreq = v.Freq;  // before the note: a new Note reaches AFreq one step later
-  if (v.FollowsNote) v.Freq = v.NoteFreq(s.Note);
+  if (v.FollowsNote) v.Freq = v.NoteFreq(s.Note, BendOf(s));
   if (Active(v.LFO1)) osc.AAmpl = Modulated(osc.AAmpl, v.LFO1.Value);
   if (Active(v.LFO2)) osc.AFreq = Modulated(osc.AFreq, v.LFO2.Value);
   if (Active(v.LFO3)) osc.APhase = Modulated(osc.APhase, v.LFO3.Value);

@@ -22,8 +22,13 @@
 
 namespace synth {
 
-// OSC1's frequency for a note number, as stored (float).
-float NoteFrequency(std::int32_t note);
+// OSC1's frequency for a note number, as stored (float), bent by `bend`
+// semitones (0: the note's own frequency, bit for bit).
+float NoteFrequency(std::int32_t note, double bend = 0.0);
+
+// The semitones the pitch wheel bends by: Wheel (-1 to 1) times Bend (0 to
+// 24); 0 for anything out of range or not a number.
+double BendOf(const Settings& s);
 
 struct VoiceState {
   VoiceState();
@@ -45,11 +50,12 @@ struct VoiceState {
   // The requests (settings.h) carried out so far.
   std::uint32_t Clamps = 0, Restarts = 0;
 
-  // OSC1's frequency for the note, computed when the note changes, not on
-  // every step.
-  float NoteFreq(std::int32_t note);
+  // OSC1's frequency for the note and the bend, computed when either
+  // changes, not on every step.
+  float NoteFreq(std::int32_t note, double bend);
   bool HaveCachedNote = false;
   std::int32_t CachedNote = 0;
+  double CachedBend = 0.0;
   float CachedFreq = 0.0f;
 
   std::array<Oscillator*, OscillatorCount> All() { return {&OSC1, &LFO1, &LFO2, &LFO3, &LFO4}; }

@@ -106,7 +106,7 @@ void RenderVoice(const Settings& s, VoiceState& v, float* out, int steps, const 
   }
   o[0].freq = v.Freq;      // OSC1's: its note's, not a setting
   float freq = o[0].freq;  // a step's AFreq is the Freq before it
-  const float note_freq = withNote ? v.NoteFreq(s.Note) : freq;
+  const float note_freq = withNote ? v.NoteFreq(s.Note, BendOf(s)) : freq;
   bool acts[OscillatorCount] = {};
   for (int j = 1; j < OscillatorCount; ++j) acts[j] = Acts(o[j].ampl, o[j].freq);
   RandomSource& random = v.Random;

@@ -51,15 +51,18 @@ struct Script {
   std::vector<Step> steps;
 };
 
+// With the gate off, as the program starts, the plugin plays the program's
+// endless sound.
 const Script Scripts[] = {
-    {"start", {{"", {}, {}, 3000}}},
-    {"a note", {{"", {}, {}, 1500}, {"w", {{0x90, 72, 100}}, {}, 2000}}},
+    {"start", {{"", {}, {{"gate", 0}}, 3000}}},
+    {"a note", {{"", {}, {{"gate", 0}}, 1500}, {"w", {{0x90, 72, 100}}, {}, 2000}}},
     {"modulators on a sine",
-     {{"+uuuoo", {}, {{"osc1_wave", 1}, {"lfo3_freq", 3}, {"lfo4_freq", 2}}, 2600},
+     {{"+uuuoo", {}, {{"gate", 0}, {"osc1_wave", 1}, {"lfo3_freq", 3}, {"lfo4_freq", 2}}, 2600},
       {"eeet", {}, {{"lfo1_freq", 1.5f}, {"lfo2_freq", 0.1f}}, 3000},
       {"x", {{0x90, 74, 1}}, {}, 1000}}},
     {"noise",
-     {{"+++++", {}, {{"osc1_wave", 5}}, 2048}, {"-888t", {{0xC0, 3}}, {{"lfo2_wave", 3}, {"lfo2_freq", 0.1f}}, 3000}}},
+     {{"+++++", {}, {{"gate", 0}, {"osc1_wave", 5}}, 2048},
+      {"-888t", {{0xC0, 3}}, {{"lfo2_wave", 3}, {"lfo2_freq", 0.1f}}, 3000}}},
 };
 
 // The renderer's samples for a script, as floats: sample / 32768.
@@ -136,6 +139,7 @@ TEST(Plugin, PlaysInTuneAtTheHostsRate) {
     Host host(TheWorld(), Uri, rate);
     ASSERT_TRUE(host.ok());
     host.SetControl("osc1_wave", 1);  // a sine, whose crossings are clean
+    host.SetControl("gate", 0);       // sounding before any note
     std::vector<float> before, after;
     host.Run(static_cast<std::uint32_t>(rate), &before);
     host.SendMidi({0x90, 72, 64});  // note 61
@@ -149,7 +153,8 @@ TEST(Plugin, PlaysInTuneAtTheHostsRate) {
 // a fresh instance: it plays what a fresh instance given the same does.
 TEST(Plugin, StateRestoredIntoAFreshInstancePlaysTheSame) {
   const Script settings{
-      "settings", {{"", {{0x90, 72, 90}, {0xB0, 7, 50}, {0xC0, 2}}, {{"lfo3_freq", 4}, {"lfo1_wave", 5}}, Block}}};
+      "settings",
+      {{"", {{0x90, 72, 90}, {0xB0, 7, 50}, {0xC0, 2}}, {{"gate", 0}, {"lfo3_freq", 4}, {"lfo1_wave", 5}}, Block}}};
   Host saved(TheWorld(), Uri, 44100), restored(TheWorld(), Uri, 44100), fresh(TheWorld(), Uri, 44100);
   Played(saved, settings);
   const std::string state = saved.SaveState();
@@ -168,6 +173,7 @@ TEST(Plugin, StateRestoredIntoAFreshInstancePlaysTheSame) {
 // A state that is not a patch the plugin can read leaves the voice as it was.
 TEST(Plugin, AStateItCannotReadChangesNothing) {
   Host saved(TheWorld(), Uri, 44100), restored(TheWorld(), Uri, 44100), fresh(TheWorld(), Uri, 44100);
+  for (Host* h : {&saved, &restored, &fresh}) h->SetControl("gate", 0);
   saved.SendMidi({0x90, 80, 90});
   saved.Run(Block, nullptr);
   std::string state = saved.SaveState();
@@ -180,7 +186,7 @@ TEST(Plugin, AStateItCannotReadChangesNothing) {
 }
 
 TEST(Plugin, TwoInstancesPlayAsEachWouldAlone) {
-  const Script noisy{"noisy", {{"", {{0xC0, 4}}, {{"lfo1_freq", 7}}, 3 * Block}, {"", {}, {}, 5 * Block}}};
+  const Script noisy{"noisy", {{"", {{0xC0, 4}}, {{"gate", 0}, {"lfo1_freq", 7}}, 3 * Block}, {"", {}, {}, 5 * Block}}};
   const Script tune{"tune",
                     {{"", {{0x90, 60, 64}}, {{"lfo2_freq", 1.5f}}, 2 * Block}, {"", {{0x90, 65, 64}}, {}, 6 * Block}}};
   Host a(TheWorld(), Uri, 44100), b(TheWorld(), Uri, 44100);
@@ -210,6 +216,7 @@ TEST(Plugin, TwoInstancesPlayAsEachWouldAlone) {
 TEST(Plugin, ControlsTakeTheKeysClamp) {
   const auto play = [](float ampl) {
     Host h(TheWorld(), Uri, 44100);
+    h.SetControl("gate", 0);
     h.SetControl("lfo2_freq", 3);
     h.SetControl("lfo2_ampl", ampl);
     std::vector<float> out;
@@ -251,6 +258,7 @@ TEST(Plugin, InlineDisplayIsTheProgramsPictureAndShrinksByWholeCells) {
       {{"eeeertyuuuiooop", {}, {{"lfo1_freq", 2}, {"lfo2_freq", 0.1f}, {"lfo3_freq", 3}, {"lfo4_freq", 3}}, 2000}}};
   // The amplitudes the keys leave: each of r, y, i, p raises one by 0.01 from 1.
   Host host(TheWorld(), Uri, 44100);
+  host.SetControl("gate", 0);
   for (const char* a : {"lfo1_ampl", "lfo2_ampl", "lfo3_ampl", "lfo4_ampl"})
     host.SetControl(a, static_cast<float>(1.0 + 0.01));
   const fs::path bmp = fs::temp_directory_path() / ("plugin_picture_" + std::to_string(getpid()) + ".bmp");
@@ -294,36 +302,34 @@ TEST(Plugin, InlineDisplayIsTheProgramsPictureAndShrinksByWholeCells) {
 }
 
 // The controls reach what a MIDI knob reaches (127 of the key's steps from
-// 0), and start where the voice starts.
+// 0, or a bounded setting's limit), and start where the voice starts, but
+// with the gate on.
 TEST(Plugin, ControlsSpanWhatAKnobReachesAndStartAtTheStartState) {
   Host host(TheWorld(), Uri, 44100);
   ASSERT_TRUE(host.ok());
-  const synth::Settings start;
-  const char* names[] = {"osc1", "lfo1", "lfo2", "lfo3", "lfo4"};
-  int controls = 0;
-  for (std::uint8_t cc = 0; cc < 128; ++cc) {
-    const settings::Setting* t = midi::TargetOf(cc);
-    if (!t) continue;
-    const bool freq = t->field == settings::Field::Freq;
-    const std::string symbol = std::string(names[t->oscillator]) + (freq ? "_freq" : "_ampl");
-    float min = 0, max = 0, def = 0;
-    host.Range(symbol, min, max, def);
-    const synth::OscillatorSettings& o = start.Oscillator(t->oscillator);
-    EXPECT_EQ(min, 0.0f) << symbol;
-    EXPECT_FLOAT_EQ(max, static_cast<float>(t->step * 127)) << symbol;
-    EXPECT_EQ(def, freq ? float(o.Freq) : float(o.Ampl)) << symbol;
-    ++controls;
+  struct Control {
+    const char* symbol;
+    float min, max, def;
+  };
+  // The knob's reach is 127 key steps: 1.27 for an amplitude, 63.5 Hz for
+  // LFO1 (steps of 0.5), 12.7 for LFO2 (0.1), 127 for LFO3 and LFO4 (1).
+  const Control controls[] = {
+      {"osc1_ampl", 0, 1.27f, 1},   {"lfo1_freq", 0, 63.5f, 0}, {"lfo1_ampl", 0, 1.27f, 1},
+      {"lfo2_freq", 0, 12.7f, 0},   {"lfo2_ampl", 0, 1.27f, 1}, {"lfo3_freq", 0, 127, 0},
+      {"lfo3_ampl", 0, 1.27f, 1},   {"lfo4_freq", 0, 127, 0},   {"lfo4_ampl", 0, 1.27f, 1},
+      {"osc1_wave", 1, 5, 4},       {"lfo1_wave", 1, 5, 1},     {"lfo2_wave", 1, 5, 1},
+      {"lfo3_wave", 1, 5, 1},       {"lfo4_wave", 1, 5, 1},     {"gate", 0, 1, 1},
+      {"attack", 0, 1.27f, 0.005f}, {"decay", 0, 2.54f, 0.3f},  {"sustain", 0, 1, 1},
+      {"release", 0, 2.54f, 0.05f}, {"velocity", 0, 1, 1},      {"bend", 0, 24, 2},
+  };
+  for (const Control& c : controls) {
+    float min = -1, max = -1, def = -1;
+    host.Range(c.symbol, min, max, def);
+    EXPECT_EQ(min, c.min) << c.symbol;
+    EXPECT_FLOAT_EQ(max, c.max) << c.symbol;
+    EXPECT_FLOAT_EQ(def, c.def) << c.symbol;
   }
-  for (int i = 0; i < synth::OscillatorCount; ++i) {
-    const std::string symbol = std::string(names[i]) + "_wave";
-    float min = 0, max = 0, def = 0;
-    host.Range(symbol, min, max, def);
-    EXPECT_EQ(min, 1.0f);
-    EXPECT_EQ(max, 5.0f);
-    EXPECT_EQ(def, static_cast<float>(static_cast<std::int32_t>(start.Oscillator(i).Wave))) << symbol;
-    ++controls;
-  }
-  EXPECT_EQ(host.PortCount(), 3u + controls);  // MIDI in, the two outputs, the controls
+  EXPECT_EQ(host.PortCount(), 3u + std::size(controls));  // MIDI in, the two outputs, the controls
 }
 
 }  // namespace

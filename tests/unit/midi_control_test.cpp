@@ -18,7 +18,7 @@ namespace {
 using midi::MidiMessage;
 
 std::string Describe(const MidiMessage& m) {
-  static const char* const kinds[] = {"on", "off", "program", "cc", "other"};
+  static const char* const kinds[] = {"on", "off", "program", "cc", "bend", "other"};
   return std::string(kinds[m.kind]) + " " + std::to_string(m.a) + " " + std::to_string(m.b);
 }
 
@@ -49,7 +49,8 @@ TEST(MidiParser, BytesIntoMessages) {
       {"running status", {0x90, 72, 100, 74, 100, 76, 0}, {"on 72 100", "on 74 100", "off 76 0"}},
       {"program change takes one byte", {0xC0, 3, 4}, {"program 3 0", "program 4 0"}},
       {"controller", {0xB0, 21, 64}, {"cc 21 64"}},
-      {"pitch bend is another kind", {0xE0, 0, 64}, {"other 0 64"}},
+      {"pitch bend", {0xE0, 0, 64}, {"bend 0 64"}},
+      {"channel pressure takes one byte", {0xD0, 5, 6}, {"other 5 0", "other 6 0"}},
       {"real-time bytes inside a message", {0x90, 0xF8, 72, 0xFE, 100}, {"on 72 100"}},
       {"data with no status", {72, 100, 0x90, 60, 90}, {"on 60 90"}},
       {"a truncated message is dropped", {0x90, 72, 0xB0, 7, 100}, {"cc 7 100"}},
@@ -82,7 +83,8 @@ TEST(MidiControl, MessagesActAsKeys) {
       {"A 440 is note 58", Message(MidiMessage::NoteOn, 69, 100), true, 58, 4, 0, 440.0f, 1.0f},
       {"MIDI 72 is note 61", Message(MidiMessage::NoteOn, 72, 1), true, 61, 4, 0, 440.0f, 1.0f},
       {"MIDI 0 is note -11", Message(MidiMessage::NoteOn, 0, 1), true, -11, 4, 0, 440.0f, 1.0f},
-      {"note off changes nothing", Message(MidiMessage::NoteOff, 72, 0), false, 58, 4, 0, 440.0f, 1.0f},
+      {"a note off of no note held leaves the note", Message(MidiMessage::NoteOff, 72, 0), true, 58, 4, 0, 440.0f,
+       1.0f},
       {"program 0 is the sine", Message(MidiMessage::ProgramChange, 0), true, 58, 1, 0, 440.0f, 1.0f},
       {"program 4 is noise", Message(MidiMessage::ProgramChange, 4), true, 58, 5, 0, 440.0f, 1.0f},
       {"program 5 is none", Message(MidiMessage::ProgramChange, 5), false, 58, 4, 0, 440.0f, 1.0f},
@@ -95,14 +97,17 @@ TEST(MidiControl, MessagesActAsKeys) {
       {"cc 25: LFO3 amplitude", Message(MidiMessage::Controller, 25, 0), true, 58, 4, 3, 0.0f, 0.0f},
       {"cc 26: LFO4 frequency in hertz", Message(MidiMessage::Controller, 26, 127), true, 58, 4, 4, 127.0f, 1.0f},
       {"cc 27: LFO4 amplitude", Message(MidiMessage::Controller, 27, 3), true, 58, 4, 4, 0.0f, 0.03f},
-      {"cc 1 is not mapped", Message(MidiMessage::Controller, 1, 64), false, 58, 4, 0, 440.0f, 1.0f},
-      {"pitch bend is ignored", Message(MidiMessage::Other, 0, 64), false, 58, 4, 0, 440.0f, 1.0f},
+      {"cc 1, the mod wheel: LFO2 amplitude in thousandths", Message(MidiMessage::Controller, 1, 64), true, 58, 4, 2,
+       0.0f, 0.064f},
+      {"cc 2 is not mapped", Message(MidiMessage::Controller, 2, 64), false, 58, 4, 0, 440.0f, 1.0f},
+      {"channel pressure is ignored", Message(MidiMessage::Other, 0, 64), false, 58, 4, 0, 440.0f, 1.0f},
   };
   for (const Case& c : cases) {
     synth::Settings s;
     synth::WaveCounters s_counters{};
+    control::Notes notes;
     EXPECT_EQ(midi::MayChangeSomething(c.message), c.acts) << c.name;
-    EXPECT_EQ(control::ApplyMidi(s, s_counters, c.message), c.acts) << c.name;
+    EXPECT_EQ(control::ApplyMidi(s, s_counters, notes, c.message), c.acts) << c.name;
     EXPECT_EQ(s.Note, c.note) << c.name;
     EXPECT_EQ(s.OSC1.Wave, c.osc1_wave) << c.name;
     if (c.oscillator > 0) {  // OSC1's frequency is its note's
@@ -116,7 +121,8 @@ TEST(MidiControl, MessagesActAsKeys) {
 TEST(MidiControl, ProgramChangeAndKeysShareTheCounter) {
   synth::Settings s;
   synth::WaveCounters s_counters{};
-  control::ApplyMidi(s, s_counters, Message(MidiMessage::ProgramChange, 2));
+  control::Notes notes;
+  control::ApplyMidi(s, s_counters, notes, Message(MidiMessage::ProgramChange, 2));
   EXPECT_EQ(s.OSC1.Wave, 3);
   control::ApplyKey(s, s_counters, '+');
   EXPECT_EQ(s.OSC1.Wave, 4);

@@ -36,10 +36,9 @@ bool Readable(int fd) {
 
 TEST(MidiQueue, MessagesThatChangeNothingAreNotQueued) {
   midi::MidiQueue q;
-  for (int i = 0; i < 2048; ++i) q.Push(Message(MidiMessage::NoteOff, 60, 0));
-  q.Push(Cc(1, 64));                               // a controller of no use
-  q.Push(Message(MidiMessage::ProgramChange, 9));  // no such waveform
-  q.Push(Message(MidiMessage::Other, 0, 64));      // pitch bend
+  for (int i = 0; i < 2048; ++i) q.Push(Message(MidiMessage::Other, 0, 64));  // channel pressure
+  q.Push(Cc(2, 64));                                                          // a controller of no use
+  q.Push(Message(MidiMessage::ProgramChange, 9));                             // no such waveform
   EXPECT_FALSE(Readable(q.WakeFd()));
   q.Push(Cc(7, 42));
   EXPECT_TRUE(Readable(q.WakeFd()));
@@ -64,7 +63,10 @@ TEST(MidiQueue, AFloodEndsAtTheLastValueOfEachController) {
   for (int i = 0; i < 10000; ++i) {
     q.Push(Cc(7, i % 128));
     q.Push(Cc(21, (i * 7) % 128));
-    if (i % 10 == 0) q.Push(Message(MidiMessage::NoteOn, 40 + i % 50, 100));
+    if (i % 10 == 0) {
+      q.Push(Message(MidiMessage::NoteOn, 40 + i % 50, 100));
+      q.Push(Message(MidiMessage::NoteOff, 40 + i % 50, 0));
+    }
   }
   q.Push(Cc(7, 42));
   q.Push(Cc(21, 17));
@@ -74,14 +76,17 @@ TEST(MidiQueue, AFloodEndsAtTheLastValueOfEachController) {
   synth::Settings s;
 
   synth::WaveCounters s_counters{};
+  control::Notes notes;
   std::size_t taken = 0;
   q.Drain([&](const MidiMessage& m) {
-    control::ApplyMidi(s, s_counters, m);
+    control::ApplyMidi(s, s_counters, notes, m);
     ++taken;
   });
-  EXPECT_LE(taken, midi::MidiQueue::Capacity + 4);
+  EXPECT_LE(taken, midi::MidiQueue::Capacity + 2 + 128);  // the ring, the two controllers, a message a note
   EXPECT_FLOAT_EQ(s.OSC1.Ampl, 0.42f);
   EXPECT_FLOAT_EQ(s.LFO1.Ampl, 0.17f);
+  // Every note lifted but the last struck: no note-off was lost.
+  EXPECT_EQ(notes.Count(), 1);
   EXPECT_EQ(s.Note, 61);
   EXPECT_EQ(s.OSC1.Wave, 5);
   EXPECT_TRUE(DrainAll(q).empty());
@@ -93,15 +98,16 @@ TEST(MidiQueue, AFloodWhileDrainingEndsAtTheLastValueSent) {
   midi::MidiQueue q;
   synth::Settings s;
   synth::WaveCounters s_counters{};
+  control::Notes notes;
   std::atomic<bool> done{false};
   std::thread producer([&] {
     for (int i = 0; i < 200000; ++i) q.Push(Cc(7, i % 128));
     q.Push(Cc(7, 42));
     done = true;
   });
-  while (!done) q.Drain([&](const MidiMessage& m) { control::ApplyMidi(s, s_counters, m); });
+  while (!done) q.Drain([&](const MidiMessage& m) { control::ApplyMidi(s, s_counters, notes, m); });
   producer.join();
-  q.Drain([&](const MidiMessage& m) { control::ApplyMidi(s, s_counters, m); });
+  q.Drain([&](const MidiMessage& m) { control::ApplyMidi(s, s_counters, notes, m); });
   EXPECT_FLOAT_EQ(s.OSC1.Ampl, 0.42f);
 }
 

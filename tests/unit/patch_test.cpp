@@ -141,8 +141,8 @@ TEST(Patch, MistakesAreNamedWithTheirLine) {
       {with("osc1.phase = 1", "osc1.phase = inf"), "6: osc1.phase must be a number from 0 up, not inf"},
       {with("osc1.phase = 1", "osc1.phase = nan"), "6: osc1.phase must be a number from 0 up, not nan"},
       {with("osc1.phase = 1", "osc1.freq = 440"), "6: unknown setting 'osc1.freq'"},  // the note sets it
-      {with("lfo4.phase = 1\n", ""), "26: lfo4.phase is missing"},
-      {start + "note = 60\n", "27: note is given twice"},
+      {with("lfo4.phase = 1\n", ""), "33: lfo4.phase is missing"},
+      {start + "note = 60\n", "34: note is given twice"},
   };
   for (const Case& c : cases) {
     Sound s, untouched;

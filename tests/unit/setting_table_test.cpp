@@ -74,7 +74,8 @@ TEST(SettingTable, TheVoiceStartsAtEachRowsStartValue) {
   const synth::Settings s;
   const synth::WaveCounters counters{};
   for (const settings::Setting& row : Table) {
-    EXPECT_EQ(synth::GetSetting(s, counters, row), row.start) << row.name;
+    // Fields other than whole numbers hold the nearest float.
+    EXPECT_EQ(synth::GetSetting(s, counters, row), static_cast<float>(row.start)) << row.name;
     EXPECT_GE(row.start, row.min) << row.name;
     EXPECT_LE(row.start, row.max) << row.name;
   }

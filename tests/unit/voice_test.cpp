@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <initializer_list>
+#include <limits>
 
 namespace {
 
@@ -18,6 +19,38 @@ TEST(Voice, NoteFrequenciesAsStoredFloats) {
                                          {63, 587.32953f}, {65, 659.25513f}, {66, 698.45648f}, {68, 783.99084f},
                                          {70, 880.0f},     {71, 932.32751f}, {72, 987.7666f}};
   for (const auto& [note, freq] : table) EXPECT_EQ(synth::NoteFrequency(note), freq) << "note " << note;
+}
+
+// The pitch wheel: Wheel (-1 to 1) times the bend's range in semitones,
+// equal-tempered from the note's own frequency; a wheel in the middle
+// leaves the note's frequency bit for bit.
+TEST(Voice, ThePitchWheelBendsByUpToTheBendsRange) {
+  struct Case {
+    const char* name;
+    float wheel, bend;
+    float freq;  // of note 58, A 440
+  };
+  const Case cases[] = {
+      {"the middle", 0.0f, 2.0f, 440.0f},
+      {"up two semitones", 1.0f, 2.0f, 493.88330f},
+      {"down two semitones", -1.0f, 2.0f, 391.99544f},
+      {"half way up twelve", 0.5f, 12.0f, 622.25397f},
+      {"up an octave and more: 24 at most", 1.0f, 30.0f, 1760.0f},
+      {"a range of 0 bends nothing", 1.0f, 0.0f, 440.0f},
+      {"a wheel out of range bends nothing", 2.0f, 2.0f, 440.0f},
+      {"a wheel not a number bends nothing", std::numeric_limits<float>::quiet_NaN(), 2.0f, 440.0f},
+  };
+  for (const Case& c : cases) {
+    Settings s;
+    s.Wheel = c.wheel;
+    s.Bend = c.bend;
+    VoiceState v;
+    StepVoice(s, v);
+    EXPECT_FLOAT_EQ(v.Freq, c.freq) << c.name;
+    if (c.freq == 440.0f) {
+      EXPECT_EQ(v.Freq, synth::NoteFrequency(58)) << c.name;
+    }
+  }
 }
 
 TEST(Voice, NewNoteReachesTheOscillatorOneStepLater) {
