@@ -25,6 +25,7 @@
 #include "scope/scope.h"
 #include "sound/fsound.h"
 #include "sound/stream_format.h"
+#include "synth/envelope.h"
 #include "synth/units.h"
 #include "synth/voice.h"
 #include "synth/voice_block.h"
@@ -104,6 +105,24 @@ BENCHMARK(RenderBlock)
     ->ArgNames({"frames", "modulators", "changing", "noise"})
     ->ArgsProduct({{64, 128, 256, sound::BlockFrames}, {0, 1}, {0, 1}, {0, 1}})
     ->Unit(benchmark::kMicrosecond);
+
+// The gate and envelope over one block of voice outputs, a note held: in
+// its sustain, or in an attack too long to end within the run.
+void EnvelopeBlock(benchmark::State& state) {
+  const int frames = static_cast<int>(state.range(0));
+  synth::Settings s;
+  s.Gate = 1;
+  s.Attack = state.range(1) ? 1e6f : 0.0f;
+  s.Held = 1;
+  s.Strikes = 1;
+  synth::Envelope envelope;
+  std::vector<float> level(static_cast<size_t>(frames), 0.5f);
+  for (auto _ : state) {
+    envelope.Apply(s, synth::SampleRate, level.data(), frames);
+    benchmark::DoNotOptimize(level.data());
+  }
+}
+BENCHMARK(EnvelopeBlock)->ArgNames({"frames", "attack"})->ArgsProduct({{64, 128}, {0, 1}});
 
 // The scope's pass with its picture, on the pass's own thread.
 void ScopePass(benchmark::State& state) {
