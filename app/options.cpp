@@ -43,7 +43,7 @@ const char* Usage() {
          "  --driver NAME|NUMBER with --output: the device, by its listed name or number,\n"
          "                       instead of the second menu\n"
          "  --record FILE.wav    also write everything that plays to FILE.wav\n"
-         "                       (16-bit PCM stereo, 44,100 Hz)\n"
+         "                       (16-bit PCM stereo, at the rate that plays)\n"
          "  --midi alsa|jack|none  where to open the MIDI input port \"synthscope\"\n"
          "                       (by default on both, whichever are there)\n"
          "  --patch FILE         start from the sound kept in FILE; Ctrl+S saves to it\n"

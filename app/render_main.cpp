@@ -1,13 +1,15 @@
 // synthscope-render: plays the voice offline into a WAV file (16-bit PCM
-// stereo, 44,100 Hz) and, optionally, the last scope picture into a BMP.
+// stereo, 44,100 Hz or the --rate asked, 8,000 to 192,000) and, optionally,
+// the last scope picture into a BMP.
 //
-//   synthscope-render [--block FRAMES] [--bmp FILE] [--patch FILE] OUT.wav STEP...
+//   synthscope-render [--block FRAMES] [--bmp FILE] [--patch FILE] [--rate HZ] OUT.wav STEP...
 //
 // Each STEP is KEYS:FRAMES: press each key of KEYS as the control loop would
 // (printing the same read-out), then render FRAMES frames through the engine
 // in blocks of --block frames (default 512, the live block; a step's
-// last block may be shorter). The samples match the live program's, noise
-// included; the read-out and the picture are those the scope's pass over the
+// last block may be shorter). The samples match the live program's at the
+// same rate, noise included; pitches and modulation rates are in hertz at
+// any rate; the read-out and the picture are those the scope's pass over the
 // last block gives, as on the window.
 //
 // The files are written to what the user named: a symbolic link's target,
@@ -50,7 +52,8 @@ struct Step {
 struct Options {
   long long block = sound::BlockFrames;
   std::string bmp;
-  std::string patch;  // the sound to start from; the start patch when empty
+  std::string patch;                   // the sound to start from; the start patch when empty
+  long long rate = synth::SampleRate;  // frames a second
   std::string wav;
   std::vector<Step> steps;
 };
@@ -63,7 +66,7 @@ struct Options {
 }
 
 constexpr const char* UsageLine =
-    "usage: synthscope-render [--block FRAMES] [--bmp FILE] [--patch FILE] OUT.wav KEYS:FRAMES...";
+    "usage: synthscope-render [--block FRAMES] [--bmp FILE] [--patch FILE] [--rate HZ] OUT.wav KEYS:FRAMES...";
 
 [[noreturn]] void Usage(const std::string& message) { Fail(message + " (" + UsageLine + ")"); }
 
@@ -91,13 +94,17 @@ Options Parse(int argc, char** argv) {
       std::printf("%s\n", flag == "--version" ? "synthscope-render " SYNTHSCOPE_VERSION : UsageLine);
       std::exit(0);
     }
-    if (flag != "--block" && flag != "--bmp" && flag != "--patch") Usage("unknown option " + flag);
+    if (flag != "--block" && flag != "--bmp" && flag != "--patch" && flag != "--rate") Usage("unknown option " + flag);
     if (i + 1 >= argc) Usage(flag + " needs a value");
     const std::string value = argv[++i];
     if (flag == "--bmp") {
       o.bmp = value;
     } else if (flag == "--patch") {
       o.patch = value;
+    } else if (flag == "--rate") {
+      if ((o.rate = ParseCount(value, sound::MaxRate)) < sound::MinRate)
+        Usage("--rate takes frames a second from " + std::to_string(sound::MinRate) + " to " +
+              std::to_string(sound::MaxRate) + ", not '" + value + "'");
     } else if ((o.block = ParseCount(value, MaxBlockFrames)) <= 0) {
       Usage("--block takes a count of frames from 1 to " + std::to_string(MaxBlockFrames));
     }
@@ -133,6 +140,7 @@ int main(int argc, char** argv) {
   InstallSignalHandlers();
 
   engine::Instrument instrument;  // its scope pass runs right here, not on a thread
+  instrument.SetRate(static_cast<double>(options.rate));
   synth::Settings& s = instrument.Settings();
   synth::WaveCounters counters{};
   if (!options.patch.empty()) {
@@ -149,7 +157,7 @@ int main(int argc, char** argv) {
   }
 
   SF_INFO info{};
-  info.samplerate = synth::SampleRate;
+  info.samplerate = static_cast<int>(options.rate);
   info.channels = sound::Channels;
   info.format = SF_FORMAT_WAV | SF_FORMAT_PCM_16;
   SNDFILE* wav = sf_open_fd(wav_file.fd(), SFM_WRITE, &info, SF_FALSE);

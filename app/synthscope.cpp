@@ -24,7 +24,6 @@
 #include "sound/bounded_call.h"
 #include "sound/frame_source.h"
 #include "sound/stream_format.h"
-#include "synth/units.h"
 
 namespace app {
 
@@ -133,11 +132,19 @@ int Synthscope::Run() {
 
   console::InstallSignalHandlers();
 
-  // A failed start is not acted on here: the stream below cannot be
-  // created then, and says so.
-  if (console::SelectOutput(terminal_, console::TheSoundLibrary(), stdout, preset.value()) == console::MenuResult::Quit)
-    return Ending(0);
+  const console::MenuResult menus =
+      console::SelectOutput(terminal_, console::TheSoundLibrary(), stdout, preset.value());
+  if (menus == console::MenuResult::Quit) return Ending(0);
+  if (menus == console::MenuResult::Failed) return StartFailed();
   return Play();
+}
+
+// The menus said why the sound system did not start: that stays on the
+// screen, and nothing was started that needs finishing.
+int Synthscope::StartFailed() {
+  FSOUND_Close();
+  console::RestoreTerminal();
+  return Ending(1);
 }
 
 // From the end of the menus: an ending signal is the loop's from here on,
@@ -166,14 +173,16 @@ int Synthscope::Play() {
   // The scope pass's thread draws for the window and works out the
   // read-out's effective fields.
   instrument_.StartScope();
+  // The voice plays at the output's rate where it does not play 44,100.
+  rate_ = FSOUND_GetOutputRate();
+  instrument_.SetRate(rate_);
   if (!options_.record.empty()) {
-    recorder_.Start(options_.record);  // a failure is said, and the sound plays on
-    instrument_.SetTap(&record_tap_);  // what is played goes to the file too
+    recorder_.Start(options_.record, rate_);  // a failure is said, and the sound plays on
+    instrument_.SetTap(&record_tap_);         // what is played goes to the file too
   }
-  stream_ =
-      FSOUND_Stream_Create(sound::PlayFrameSource, sound::StreamBytes, sound::StreamMode, synth::SampleRate, &source_);
-  if (!stream_) return StreamFailed(FSOUND_GetError());
-  if (FSOUND_Stream_Play(0, stream_) == -1) return StreamFailed(FSOUND_GetError());
+  stream_ = FSOUND_Stream_Create(sound::PlayFrameSource, sound::StreamBytes, sound::StreamMode, rate_, &source_);
+  if (!stream_) return StreamFailed(FSOUND_GetError(), sound::ErrorDetail());
+  if (FSOUND_Stream_Play(0, stream_) == -1) return StreamFailed(FSOUND_GetError(), sound::ErrorDetail());
   watch_.Start(stream_);
   if (!options_.patch.empty()) PrintReadout();  // the sound it starts from
 
@@ -320,7 +329,7 @@ void Synthscope::Shutdown() {
   instrument_.StopScope();
   if (recorder_.IsOpen() && recorder_.Finish()) {  // a failure was said when it happened
     const auto frames = static_cast<unsigned long long>(recorder_.FramesPushed());
-    std::printf("Recorded %llu frames (%.2f s) to %s\n", frames, static_cast<double>(frames) / synth::SampleRate,
+    std::printf("Recorded %llu frames (%.2f s) to %s\n", frames, static_cast<double>(frames) / rate_,
                 base::Printable(recorder_.Path()).c_str());
     std::fflush(stdout);
   }
@@ -328,11 +337,10 @@ void Synthscope::Shutdown() {
 }
 
 // The stream could not start, or its output went away while playing
-// (ErrPlay): the same two lines and status 1, everything closed first.
-int Synthscope::StreamFailed(int error) {
-  std::printf("Error!\n");
-  std::printf("%s\n", console::ErrorText(error));
-  std::fflush(stdout);
+// (ErrPlay): the same two lines, the reason's where the library gave one,
+// and status 1, everything closed first.
+int Synthscope::StreamFailed(int error, const char* detail) {
+  console::PrintFailure(stdout, error, detail);
   Shutdown();
   return Close(1);
 }

@@ -25,6 +25,7 @@
 #include "recording/recorder.h"
 #include "sound/fsound.h"
 #include "sound/stream_watch.h"
+#include "synth/units.h"
 #include "synth/voice.h"
 #include "window/scope_window.h"
 
@@ -60,7 +61,8 @@ class Synthscope {
   void PrintReadout();
   void TellDirty();
   void Shutdown();
-  int StreamFailed(int error);
+  int StartFailed();
+  int StreamFailed(int error, const char* detail = "");
   int Close(int status);
   int Ending(int status);
 
@@ -78,6 +80,7 @@ class Synthscope {
   recording::Recorder recorder_;
   RecordTap record_tap_{recorder_};
   FSOUND_STREAM* stream_ = nullptr;
+  int rate_ = synth::SampleRate;  // the rate the output plays, frames a second, once the menus started it
   // Never freed: Shutdown stops and closes these; the window's thread may be
   // left parked on a display that went away, and liblo's thread may still
   // run when the process ends.

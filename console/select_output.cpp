@@ -25,6 +25,7 @@ class FsoundLibrary : public SoundLibrary {
   void SetDriver(int index) override { FSOUND_SetDriver(index); }
   bool Init(int rate, int channels, unsigned int flags) override { return FSOUND_Init(rate, channels, flags) != 0; }
   int GetError() override { return FSOUND_GetError(); }
+  const char* GetErrorDetail() override { return sound::ErrorDetail(); }
 };
 
 }  // namespace
@@ -57,9 +58,7 @@ namespace {
 bool StartDriver(SoundLibrary& library, int index, std::FILE* out) {
   library.SetDriver(index);
   if (library.Init(synth::SampleRate, SoftwareChannels, 0)) return true;
-  std::fprintf(out, "Error!\n");
-  std::fprintf(out, "%s\n", ErrorText(library.GetError()));
-  std::fflush(out);
+  PrintFailure(out, library.GetError(), library.GetErrorDetail());
   return false;
 }
 
@@ -106,6 +105,13 @@ const char* ErrorText(int code) {
       "Required Mediaplayer codec is not installed",
   };
   return (code >= 0 && code < static_cast<int>(std::size(texts))) ? texts[code] : "Unknown error";
+}
+
+void PrintFailure(std::FILE* out, int code, const char* detail) {
+  std::fprintf(out, "Error!\n");
+  std::fprintf(out, "%s\n", ErrorText(code));
+  if (detail && *detail) std::fprintf(out, "Reason: %s\n", detail);
+  std::fflush(out);
 }
 
 MenuResult SelectOutput(console::Keyboard& keys, SoundLibrary& library, std::FILE* out, const Preset& preset) {

@@ -1,7 +1,9 @@
 // The start-up dialogue: checks the sound library's version, lets the user
 // pick the output type and then the driver with single key presses, and
-// starts the sound system at 44,100 Hz. ESC in either menu leaves them,
-// and the program ends with status 0.
+// starts the sound system at 44,100 Hz (or the rate the output plays at, as
+// the library chooses). ESC in either menu leaves them, and the program ends
+// with status 0. A start that fails is said in the library's error text and,
+// where the library knows it, a line with the reason.
 #pragma once
 
 #include <cstdio>
@@ -22,6 +24,9 @@ class SoundLibrary {
   virtual void SetDriver(int index) = 0;
   virtual bool Init(int rate, int channels, unsigned int flags) = 0;
   virtual int GetError() = 0;
+  // Why the last error came (the driver, the format, the rate, the output's
+  // own words); "" when the library does not know.
+  virtual const char* GetErrorDetail() = 0;
 };
 
 // The project's own FSOUND layer (fsound.h).
@@ -29,6 +34,10 @@ SoundLibrary& TheSoundLibrary();
 
 // The sound library's error codes as text; "Unknown error" for any other code.
 const char* ErrorText(int code);
+
+// Says a failure: "Error!", the code's text, and the reason's line when
+// there is one.
+void PrintFailure(std::FILE* out, int code, const char* detail);
 
 // Choices made before the dialogue (the command line): an output key ('1'
 // to '4', as in the first menu) skips the first menu; a driver index (from

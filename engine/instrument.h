@@ -39,6 +39,11 @@ class Instrument {
   // Ends it; the stream must no longer call back.
   void StopScope();
 
+  // The voice's rate in frames a second (44,100 unless set): pitches and
+  // modulation rates stay in hertz. Set before the stream starts: the audio
+  // thread reads it unguarded. The scope's pass draws at its own pace.
+  void SetRate(double rate) { renderer_.SetRate(rate); }
+
   // Hands every block rendered from now on to `tap` as well (null: none).
   // Set before the stream starts: the audio thread reads it unguarded.
   void SetTap(BlockTap* tap) { tap_ = tap; }

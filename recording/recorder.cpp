@@ -5,7 +5,6 @@
 #include <utility>
 
 #include "base/printable.h"
-#include "synth/units.h"
 
 namespace recording {
 
@@ -19,9 +18,10 @@ Recorder::Recorder(std::FILE* notice, std::FILE* errors, std::string program)
 
 Recorder::~Recorder() { Finish(); }
 
-bool Recorder::Start(const std::string& path) {
+bool Recorder::Start(const std::string& path, int rate) {
   path_ = path;
-  if (const base::Status created = file_.Create(path, synth::SampleRate); !created) {
+  rate_ = rate;
+  if (const base::Status created = file_.Create(path, rate); !created) {
     Fail(created);
     return false;
   }
@@ -75,7 +75,7 @@ void Recorder::WriteSilence(std::uint64_t count) {
 void Recorder::Fail(const base::Status& failure) {
   static_cast<void>(file_.Close());  // the header tells what did reach the file; the first failure is said
   if (failed_.exchange(true, std::memory_order_acq_rel)) return;
-  const double kept = static_cast<double>(file_.FramesWritten()) / synth::SampleRate;
+  const double kept = static_cast<double>(file_.FramesWritten()) / rate_;
   std::fprintf(errors_, "%s: recording to %s failed: %s (%.2f s kept; the sound plays on)\n", program_.c_str(),
                base::Printable(path_).c_str(), failure.message().c_str(), kept);
   std::fflush(errors_);

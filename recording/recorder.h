@@ -21,6 +21,7 @@
 
 #include "recording/record_ring.h"
 #include "recording/wav_file.h"
+#include "synth/units.h"
 
 namespace recording {
 
@@ -35,9 +36,10 @@ class Recorder {
   Recorder(const Recorder&) = delete;
   Recorder& operator=(const Recorder&) = delete;
 
-  // Creates the file and starts the writer; false, said on `errors`, when
-  // the file cannot be created (the take is then a failure).
-  bool Start(const std::string& path);
+  // Creates the file for a stream of `rate` frames a second and starts the
+  // writer; false, said on `errors`, when the file cannot be created (the
+  // take is then a failure).
+  bool Start(const std::string& path, int rate = synth::SampleRate);
   // A take is running: started, not finished yet (the caller's thread only).
   bool IsOpen() const { return running_; }
   const std::string& Path() const { return path_; }
@@ -67,6 +69,7 @@ class Recorder {
   std::FILE* errors_;
   std::string program_;
   std::string path_;
+  int rate_ = synth::SampleRate;  // frames a second, for the seconds said
   RecordRing ring_{RingFrames};
   WavFile file_;  // the writer's (and Start's and Finish's, when it is not running)
   std::thread writer_;

@@ -3,13 +3,13 @@
 #include <portaudio.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <utility>
 
 #include "sound/bounded_call.h"
 #include "sound/fsound.h"
 #include "sound/stream_format.h"
-#include "synth/units.h"
 
 namespace sound {
 
@@ -17,7 +17,7 @@ namespace {
 
 constexpr int PluginBlocks = 4;
 
-PaStreamParameters Parameters(int device, int blockFrames) {
+PaStreamParameters Parameters(int device, int blockFrames, int rate) {
   PaStreamParameters p{};
   p.device = device;
   p.channelCount = Channels;
@@ -31,7 +31,7 @@ PaStreamParameters Parameters(int device, int blockFrames) {
   // blocks (46 ms) is the least that is asked of them.
   const PaHostApiInfo* api = info ? Pa_GetHostApiInfo(info->hostApi) : nullptr;
   if (api && api->type == paALSA)
-    p.suggestedLatency = std::max(p.suggestedLatency, PluginBlocks * blockFrames / double(synth::SampleRate));
+    p.suggestedLatency = std::max(p.suggestedLatency, PluginBlocks * blockFrames / double(rate));
   return p;
 }
 
@@ -41,6 +41,16 @@ bool IsJack(int device) {
   return api && api->type == paJACK;
 }
 
+// PortAudio's words for `e`, with the host's own where it has them.
+std::string ErrorWords(PaError e) {
+  std::string words = std::string("PortAudio: ") + Pa_GetErrorText(e);
+  if (e == paUnanticipatedHostError) {
+    const PaHostErrorInfo* host = Pa_GetLastHostErrorInfo();
+    if (host && host->errorText && *host->errorText) words += std::string(": ") + host->errorText;
+  }
+  return words;
+}
+
 }  // namespace
 
 DeviceOutput::DeviceOutput(int device, int rate, int blockFrames, FillFrames fill)
@@ -48,18 +58,26 @@ DeviceOutput::DeviceOutput(int device, int rate, int blockFrames, FillFrames fil
 
 DeviceOutput::~DeviceOutput() { Stop(); }
 
-int DeviceOutput::CheckFormat(int device, int rate) {
-  const PaStreamParameters p = Parameters(device, BlockFrames);
+int DeviceOutput::CheckFormat(int device, int rate, std::string& why) {
+  const PaStreamParameters p = Parameters(device, BlockFrames, rate);
   const PaError e = Pa_IsFormatSupported(nullptr, &p, rate);
+  why = e == paFormatIsSupported ? std::string() : ErrorWords(e);
   if (e == paFormatIsSupported) return ErrNone;
   if (e == paInvalidSampleRate || e == paSampleFormatNotSupported || e == paInvalidChannelCount) return ErrOutputFormat;
   if (e == paDeviceUnavailable) return ErrAllocated;
   return ErrInit;
 }
 
+int DeviceOutput::OwnRate(int device) {
+  const PaDeviceInfo* info = Pa_GetDeviceInfo(device);
+  if (!info || !(info->defaultSampleRate > 0) || info->defaultSampleRate > 1e9) return 0;
+  return static_cast<int>(std::lround(info->defaultSampleRate));
+}
+
 int DeviceOutput::Start() {
   if (stream_) return ErrNone;
-  const PaStreamParameters p = Parameters(device_, block_frames_);
+  start_failure_.clear();
+  const PaStreamParameters p = Parameters(device_, block_frames_, rate_);
   PaStream* stream = nullptr;
   // On JACK the blocks are the server's own periods: a block of our own
   // would add a buffer of its length between the callback and the graph.
@@ -74,8 +92,12 @@ int DeviceOutput::Start() {
         return output->fill_(static_cast<std::int16_t*>(out), frames) ? paContinue : paComplete;
       },
       this);
-  if (e != paNoError) return e == paDeviceUnavailable ? ErrAllocated : ErrInit;
-  if (Pa_StartStream(stream) != paNoError) {
+  if (e != paNoError) {
+    start_failure_ = ErrorWords(e);
+    return e == paDeviceUnavailable ? ErrAllocated : ErrInit;
+  }
+  if (const PaError started = Pa_StartStream(stream); started != paNoError) {
+    start_failure_ = ErrorWords(started);
     Pa_CloseStream(stream);
     return ErrPlay;
   }

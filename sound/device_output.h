@@ -5,6 +5,7 @@
 #pragma once
 
 #include <atomic>
+#include <string>
 
 #include "sound/output.h"
 
@@ -18,10 +19,14 @@ class DeviceOutput : public Output {
   bool Stop() override;
   unsigned long Underflows() const override { return underflows_.load(std::memory_order_relaxed); }
   bool Failed() const override;
+  std::string StartFailure() const override { return start_failure_; }
 
   // 0 when `device` plays 16-bit stereo at `rate`, else the error code that
-  // says why not (fsound.h).
-  static int CheckFormat(int device, int rate);
+  // says why not (fsound.h), and PortAudio's words for it in `why`.
+  static int CheckFormat(int device, int rate, std::string& why);
+  // The rate the device runs at by itself (a JACK server's), in frames a
+  // second; 0 when PortAudio does not say.
+  static int OwnRate(int device);
 
  private:
   const int device_;
@@ -30,6 +35,7 @@ class DeviceOutput : public Output {
   FillFrames fill_;
   void* stream_ = nullptr;  // PaStream
   std::atomic<unsigned long> underflows_{0};
+  std::string start_failure_;
 };
 
 }  // namespace sound

@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -14,6 +15,7 @@
 #include "sound/device_output.h"
 #include "sound/driver_list.h"
 #include "sound/portaudio_session.h"
+#include "sound/rate_choice.h"
 #include "sound/silent_output.h"
 #include "sound/stream_feeder.h"
 #include "sound/stream_format.h"
@@ -36,6 +38,7 @@ struct Library {
   int output = OutputDirectSound;
   int driver = 0;
   int error = ErrNone;
+  std::string detail;  // why the last error came, where the output said; empty otherwise
   bool initialized = false;
   int rate = 0;
   int listed_for = -1;  // the output type `drivers` lists
@@ -49,13 +52,14 @@ Library& Lib() {
 }
 
 // The failure results of the calls: 0 for most, -1 for FSOUND_Stream_Play.
-signed char Fail(int code) {
+signed char Fail(int code, std::string detail = {}) {
   Lib().error = code;
+  Lib().detail = std::move(detail);
   return 0;
 }
 
-int FailPlay(int code) {
-  Lib().error = code;
+int FailPlay(int code, std::string detail = {}) {
+  Fail(code, std::move(detail));
   return -1;
 }
 
@@ -83,7 +87,24 @@ std::unique_ptr<Output> MakeOutput(const Driver& driver, int rate, Stream& strea
   return std::make_unique<DeviceOutput>(driver.device, rate, stream.block_frames, std::move(fill));
 }
 
+// The rate `driver` plays 16-bit stereo at, `wanted` where it can
+// (rate_choice.h); 0 when none, with the error code and the reason.
+int ChooseDeviceRate(const Driver& driver, int wanted, int& error, std::string& reason) {
+  const int own = DeviceOutput::OwnRate(driver.device);
+  std::string why;
+  const RateChoice choice =
+      ChooseRate(wanted, own, [&](int rate) { return DeviceOutput::CheckFormat(driver.device, rate, why); });
+  error = choice.error;
+  if (choice.rate) return choice.rate;
+  reason = "\"" + driver.name + "\" refused 16-bit stereo at " + RatesText(choice.tried) + " Hz";
+  if (own > 0 && error == ErrOutputFormat) reason += " (it runs at " + std::to_string(own) + " Hz)";
+  reason += ": " + why;
+  return 0;
+}
+
 }  // namespace
+
+const char* ErrorDetail() { return Lib().detail.c_str(); }
 
 unsigned long StreamUnderflows(const FSOUND_STREAM* stream) {
   return stream && stream->output ? stream->output->Underflows() : 0;
@@ -132,16 +153,22 @@ signed char FSOUND_Init(int mixRate, int, unsigned int) {
   if (lib.initialized) return sound::Fail(sound::ErrBusy);
   if (mixRate <= 0) return sound::Fail(sound::ErrInvalidParam);
   const sound::Driver* driver = sound::ChosenDriver();
-  if (!driver) return sound::Fail(sound::ErrInit);
+  if (!driver) return sound::Fail(sound::ErrInit, "this output has no driver to play through");
+  int rate = mixRate;  // the silent output plays at any rate
   if (driver->device != sound::SilentDevice) {
-    if (const int e = sound::DeviceOutput::CheckFormat(driver->device, mixRate); e != sound::ErrNone)
-      return sound::Fail(e);
+    int error = sound::ErrNone;
+    std::string reason;
+    rate = sound::ChooseDeviceRate(*driver, mixRate, error, reason);
+    if (!rate) return sound::Fail(error, reason);
   }
-  lib.rate = mixRate;
+  lib.rate = rate;
   lib.initialized = true;
   lib.error = sound::ErrNone;
+  lib.detail.clear();
   return 1;
 }
+
+int FSOUND_GetOutputRate() { return Lib().initialized ? Lib().rate : 0; }
 
 int FSOUND_GetError() { return Lib().error; }
 
@@ -171,7 +198,9 @@ int FSOUND_Stream_Play(int channel, FSOUND_STREAM* stream) {
   const sound::Driver* driver = sound::ChosenDriver();
   if (!driver) return sound::FailPlay(sound::ErrInit);
   auto output = sound::MakeOutput(*driver, lib.rate, *stream);
-  if (const int e = output->Start(); e != sound::ErrNone) return sound::FailPlay(e);
+  if (const int e = output->Start(); e != sound::ErrNone)
+    return sound::FailPlay(e, "\"" + driver->name + "\" could not play 16-bit stereo at " + std::to_string(lib.rate) +
+                                  " Hz: " + output->StartFailure());
   stream->output = std::move(output);
   return channel < 0 ? 0 : channel;
 }

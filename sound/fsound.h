@@ -3,8 +3,8 @@
 //
 // Output types (FSOUND_SetOutput codes):
 //   0 NoSound - this layer's own silent output: one driver, "No sound", that
-//               calls the block callback at the real pace of 44,100 frames per
-//               second and discards the samples;
+//               calls the block callback at the real pace of the stream's rate
+//               (44,100 frames per second) and discards the samples;
 //   1, 4      - PortAudio's OSS devices;
 //   2, 6      - PortAudio's ALSA devices ("default", PulseAudio, JACK plug-in);
 //   7         - PortAudio's JACK devices, the low-latency path, listed while a
@@ -78,7 +78,13 @@ int FSOUND_GetOutput();
 int FSOUND_GetNumDrivers();
 const char* FSOUND_GetDriverName(int index);
 signed char FSOUND_SetDriver(int index);
+// Starts the sound system at `mixRate` where the chosen driver plays it;
+// otherwise at the driver's own rate (rate_choice.h), which
+// FSOUND_GetOutputRate then reports.
 signed char FSOUND_Init(int mixRate, int maxSoftwareChannels, unsigned int flags);
+// The rate the output plays at, in frames a second, once FSOUND_Init
+// succeeded; 0 before. A stream is created at this rate.
+int FSOUND_GetOutputRate();
 int FSOUND_GetError();
 FSOUND_STREAM* FSOUND_Stream_Create(FSOUND_STREAMCALLBACK callback, int lengthInBytes, unsigned int mode,
                                     int sampleRate, void* userData);
@@ -87,6 +93,10 @@ signed char FSOUND_Stream_Close(FSOUND_STREAM* stream);
 void FSOUND_Close();
 
 namespace sound {
+
+// Why the last error came, in a line naming the driver, the format, the rate
+// and the output's own words, where the output said; "" otherwise.
+const char* ErrorDetail();
 
 // Blocks the output reported as underflows (xruns) since the stream started.
 unsigned long StreamUnderflows(const FSOUND_STREAM* stream);

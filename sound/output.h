@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <string>
 
 namespace sound {
 
@@ -16,6 +17,8 @@ class Output {
   virtual ~Output() = default;
   // 0 once the output is asking for blocks, or an error code (fsound.h).
   virtual int Start() = 0;
+  // Why the last Start failed, in the output's own words; empty when it did not.
+  virtual std::string StartFailure() const { return {}; }
   // Waits until no block is being filled, at most StopLimit (bounded_call.h).
   // False when the output did not answer in time: it is left as it is, and
   // must not be destroyed. Safe to call more than once.

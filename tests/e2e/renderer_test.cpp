@@ -175,6 +175,14 @@ TEST_F(Renderer, BadUsageGetsStatusTwoOneLineAndNoFile) {
       {Path("out.wav"), ":400000000", ":400000000"},
       {Path("no/such/dir/out.wav"), ":10"},
       {"--bmp", Path("no/such/dir/out.bmp"), Path("out.wav"), ":10"},
+      {"--rate", Path("out.wav"), ":10"},
+      {"--rate", "0", Path("out.wav"), ":10"},
+      {"--rate", "-48000", Path("out.wav"), ":10"},
+      {"--rate", "48k", Path("out.wav"), ":10"},
+      {"--rate", "48000.5", Path("out.wav"), ":10"},
+      {"--rate", "7999", Path("out.wav"), ":10"},
+      {"--rate", "192001", Path("out.wav"), ":10"},
+      {"--rate", "99999999999999", Path("out.wav"), ":10"},
   };
   for (const auto& args : cases) {
     std::string err;
@@ -182,6 +190,43 @@ TEST_F(Renderer, BadUsageGetsStatusTwoOneLineAndNoFile) {
     EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
     EXPECT_EQ(err.rfind("synthscope-render: ", 0), 0u) << err;
     EXPECT_TRUE(Files().empty()) << ::testing::PrintToString(Files());
+  }
+}
+
+// The pulse's mean period in frames over the left channel: the span from
+// its first rise to the last, over the periods between them.
+double PulsePeriod(const std::vector<std::int16_t>& samples) {
+  std::vector<std::size_t> rises;
+  for (std::size_t i = 2; i < samples.size(); i += 2)
+    if (samples[i] == 10000 && samples[i - 2] != 10000) rises.push_back(i / 2);
+  if (rises.size() < 2) return 0;
+  return static_cast<double>(rises.back() - rises.front()) / static_cast<double>(rises.size() - 1);
+}
+
+// At any rate the header says it and the start note is 440 Hz: the pulse's
+// period is the rate over 440 frames (100.227 at 44,100, 109.091 at 48,000,
+// 218.182 at 96,000, 18.182 at 8,000).
+TEST_F(Renderer, PlaysAtTheRateAskedWithThePitchInHertz) {
+  const struct {
+    std::vector<std::string> rate_option;
+    int rate;
+  } cases[] = {{{}, 44100},
+               {{"--rate", "44100"}, 44100},
+               {{"--rate", "48000"}, 48000},
+               {{"--rate", "96000"}, 96000},
+               {{"--rate", "8000"}, 8000},
+               {{"--rate", "192000"}, 192000}};
+  for (const auto& c : cases) {
+    std::vector<std::string> args = c.rate_option;
+    args.push_back(Path("out.wav"));
+    args.push_back(":" + std::to_string(c.rate));  // a second
+    std::string err;
+    ASSERT_EQ(Run(args, &err), 0) << c.rate << ": " << err;
+    SF_INFO info{};
+    const auto samples = ReadWav(Path("out.wav"), &info);
+    EXPECT_EQ(info.samplerate, c.rate);
+    EXPECT_EQ(info.frames, c.rate);
+    EXPECT_NEAR(c.rate / PulsePeriod(samples), 440.0, 0.05) << c.rate;
   }
 }
 

@@ -2,15 +2,27 @@
 dummy backend paces the stream with no sound card; a JACK client of the
 tests' own records what reaches the server."""
 
+import array
 import os
 import subprocess
+import tempfile
 import time
 import unittest
+import wave
 
-from harness import (BLOCK_FRAMES, HELP, OUTPUT_MENU, RATE, SEPARATOR, SYNTHSCOPE, TOOLS, Jackd, Terminal, main,
-                     parse_fields, period, record)
+from harness import (BLOCK_FRAMES, HELP, OUTPUT_MENU, RATE, RECORDED, SEPARATOR, SYNTHSCOPE, TOOLS, Jackd, Terminal,
+                     main, parse_fields, period, read_wav, record, wait_for)
 
 FSOUND_PROBE = os.path.join(TOOLS, "fsound_probe")
+
+
+def wav_frames(path):
+    """The frames a take's header tells while it is being written; 0 before it is readable."""
+    try:
+        with wave.open(path) as w:
+            return w.getnframes()
+    except (OSError, EOFError, wave.Error):
+        return 0
 
 
 class WithoutSoundCard(unittest.TestCase):
@@ -32,22 +44,64 @@ class WithoutSoundCard(unittest.TestCase):
                 self.assertEqual(r.stderr, b"")
 
 
+def rate_refused(driver, own):
+    """The lines that say a start failed: the sound library's own, then why."""
+    return ("Error!\nSoundcard does not support the features needed for this soundsystem (16bit stereo output)\n"
+            "Reason: \"%s\" refused 16-bit stereo at 44100, 48000, 88200 or 96000 Hz (it runs at %d Hz): "
+            "PortAudio: Invalid sample rate\n" % (driver, own))
+
+
 class OnJackAtAnotherRate(unittest.TestCase):
-    def test_a_device_without_44100_hz_fails_the_start_and_the_stream(self):
-        with Jackd(rate=48000) as jack:
-            env = dict(jack.env)
-            env.pop("DISPLAY", None)
-            t = Terminal([SYNTHSCOPE], env=env)
-            self.addCleanup(t.close)
-            t.expect(OUTPUT_MENU)
-            t.send("31")
-            self.assertEqual(t.wait(20), 1)
-            out = t.text()
-            self.assertIn("Press a corresponding number or ESC to quit\nError!\nSoundcard does not support the "
-                          "features needed for this soundsystem (16bit stereo output)\n", out)
-            self.assertIn(HELP, out)
-            self.assertTrue(out.endswith("Error!\nThis command failed because FSOUND_Init was not called\n"), out)
-            self.assertEqual(t.stty(), t.before)
+    """A server that does not run at 44,100 Hz: the program plays at the
+    server's rate, through JACK or through ALSA's JACK plug-in, the note
+    still at 440 Hz, and records at that rate."""
+
+    def test_the_program_plays_and_records_at_the_servers_rate(self):
+        for rate, output in ((48000, ("jack", "system")), (96000, ("jack", "system")), (48000, ("alsa", "jack"))):
+            with self.subTest(rate=rate, output=output), Jackd(rate=rate) as jack, \
+                    tempfile.TemporaryDirectory() as d:
+                path = os.path.join(d, "take.wav")
+                env = dict(jack.env)
+                env.pop("DISPLAY", None)
+                t = Terminal([SYNTHSCOPE, "--output", output[0], "--driver", output[1], "--record", path], env=env)
+                self.addCleanup(t.close)
+                t.expect(HELP)
+                wait_for(lambda: wav_frames(path) >= rate, 30, "a second of the take")
+                t.send(b"\x1b")
+                self.assertEqual(t.wait(), 0, t.text())
+                self.assertEqual(t.stty(), t.before)
+
+                frames, channels, recorded_at, width, left = read_wav(path)
+                self.assertEqual((channels, recorded_at, width), (2, rate, 2))
+                samples = array.array("h", left)
+                self.assertEqual(set(samples), {10000, 0, -10000})
+                self.assertAlmostEqual(rate / period(samples), 440.0, delta=0.05)
+                announced = RECORDED.search(t.text())
+                self.assertIsNotNone(announced, t.text())
+                self.assertEqual(int(announced.group(1)), frames)
+                self.assertEqual(announced.group(2), "%.2f" % (frames / rate))
+                print("%s on JACK at %d Hz: %.4f Hz over %.2f s" % (output[0], rate, rate / period(samples),
+                                                                   frames / rate))
+
+    def test_a_rate_the_program_does_not_play_is_said_with_its_reason_and_stays(self):
+        # 384 kHz is above the rates the stream plays (192,000 at most).
+        cases = (("menus", [SYNTHSCOPE], "31", "system"),
+                 ("options", [SYNTHSCOPE, "--output", "alsa", "--driver", "jack"], "", "jack"))
+        for how, argv, keys, driver in cases:
+            with self.subTest(how=how), Jackd(rate=384000) as jack:
+                env = dict(jack.env)
+                env.pop("DISPLAY", None)
+                t = Terminal(argv, env=env)
+                self.addCleanup(t.close)
+                if keys:
+                    t.expect(OUTPUT_MENU)
+                    t.send(keys)
+                self.assertEqual(t.wait(20), 1)
+                out = t.text()
+                self.assertTrue(out.endswith(rate_refused(driver, 384000)), out)
+                self.assertNotIn(HELP, out)  # the screen was not cleared for the help
+                self.assertNotIn("FSOUND_Init was not called", out)
+                self.assertEqual(t.stty(), t.before)
 
 
 class OnJackAtOtherPeriods(unittest.TestCase):

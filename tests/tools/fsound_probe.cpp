@@ -1,7 +1,8 @@
 // Drives the sound-library layer for the end-to-end tests.
 //   fsound_probe list              every output type with its drivers
 //   fsound_probe play OUT DRV SEC  plays a stream on output OUT, driver DRV
-//                                  for SEC seconds, then prints what it saw
+//                                  for SEC seconds at the rate the output
+//                                  plays, then prints what it saw
 #include <atomic>
 #include <chrono>
 #include <cstdio>
@@ -40,13 +41,13 @@ int Play(int output, int driver, double seconds) {
   FSOUND_SetOutput(output);
   FSOUND_SetDriver(driver);
   if (!FSOUND_Init(synth::SampleRate, 32, 0)) {
-    std::printf("init failed: %d\n", FSOUND_GetError());
+    std::printf("init failed: %d %s\n", FSOUND_GetError(), sound::ErrorDetail());
     return 1;
   }
-  FSOUND_STREAM* stream =
-      FSOUND_Stream_Create(Count, sound::StreamBytes, sound::StreamMode, synth::SampleRate, nullptr);
+  const int rate = FSOUND_GetOutputRate();
+  FSOUND_STREAM* stream = FSOUND_Stream_Create(Count, sound::StreamBytes, sound::StreamMode, rate, nullptr);
   if (!stream || FSOUND_Stream_Play(0, stream) < 0) {
-    std::printf("stream failed: %d\n", FSOUND_GetError());
+    std::printf("stream failed: %d %s\n", FSOUND_GetError(), sound::ErrorDetail());
     return 1;
   }
   // Count from the first block on, so start-up latency is not timed.
@@ -56,8 +57,8 @@ int Play(int output, int driver, double seconds) {
   std::this_thread::sleep_for(std::chrono::duration<double>(seconds));
   const unsigned long long frames = sound::StreamFrames(stream) - first;
   const double elapsed = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-  std::printf("frames %llu seconds %.6f rate %.1f underflows %lu longest %d shortest %d\n", frames, elapsed,
-              double(frames) / elapsed, sound::StreamUnderflows(stream), g_longest.load(), g_shortest.load());
+  std::printf("output_rate %d frames %llu seconds %.6f rate %.1f underflows %lu longest %d shortest %d\n", rate, frames,
+              elapsed, double(frames) / elapsed, sound::StreamUnderflows(stream), g_longest.load(), g_shortest.load());
   FSOUND_Stream_Close(stream);
   FSOUND_Close();
   return 0;

@@ -89,6 +89,25 @@ TEST_F(Fsound, NoDriverCannotStart) {
   FSOUND_SetOutput(5);
   EXPECT_FALSE(FSOUND_Init(44100, 32, 0));
   EXPECT_EQ(FSOUND_GetError(), 3);
+  EXPECT_STREQ(sound::ErrorDetail(), "this output has no driver to play through");
+  EXPECT_EQ(FSOUND_GetOutputRate(), 0);
+}
+
+// The silent output plays at the rate asked; a stream is created at the
+// rate the output plays, and the reason of an earlier failure is gone.
+TEST_F(Fsound, TheOutputRateIsTheRatePlayed) {
+  for (int rate : {44100, 48000, 96000}) {
+    EXPECT_EQ(FSOUND_GetOutputRate(), 0) << rate;
+    FSOUND_SetOutput(5);
+    EXPECT_FALSE(FSOUND_Init(rate, 32, 0));
+    ASSERT_TRUE(FSOUND_SetOutput(0));
+    ASSERT_TRUE(FSOUND_Init(rate, 32, 0));
+    EXPECT_STREQ(sound::ErrorDetail(), "") << rate;
+    EXPECT_EQ(FSOUND_GetOutputRate(), rate);
+    FSOUND_STREAM* stream = FSOUND_Stream_Create(Silence, sound::StreamBytes, Mode, rate, nullptr);
+    EXPECT_NE(stream, nullptr) << rate;
+    FSOUND_Close();
+  }
 }
 
 // The silent output plays at the real pace, in blocks no longer than the

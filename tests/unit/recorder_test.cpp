@@ -45,12 +45,12 @@ struct Read {
   std::vector<std::int16_t> samples;
 };
 
-Read ReadWithLibsndfile(const std::string& path, bool samples = true) {
+Read ReadWithLibsndfile(const std::string& path, bool samples = true, int rate = 44100) {
   Read r;
   SF_INFO info{};
   SNDFILE* f = sf_open(path.c_str(), SFM_READ, &info);
   if (!f) return r;
-  r.ok = info.channels == 2 && info.samplerate == 44100 && (info.format & SF_FORMAT_SUBMASK) == SF_FORMAT_PCM_16;
+  r.ok = info.channels == 2 && info.samplerate == rate && (info.format & SF_FORMAT_SUBMASK) == SF_FORMAT_PCM_16;
   r.major = info.format & SF_FORMAT_TYPEMASK;
   r.frames = info.frames;
   if (samples) {
@@ -141,34 +141,41 @@ std::string Said(std::FILE* f) {
 
 // A file grown past the size limit (as under ulimit -f, SIGXFSZ ignored as
 // the program does): one line with the file and the reason, at once; the
-// file keeps what fitted, readable.
+// file keeps what fitted, readable, at the stream's rate, and the seconds
+// kept are counted at that rate (10000 frames).
 TEST_F(Recording, AFailedWriteIsSaidAtOnceAndTheFileKeepsWhatFitted) {
-  const auto old_handler = std::signal(SIGXFSZ, SIG_IGN);
-  rlimit old_limit;
-  getrlimit(RLIMIT_FSIZE, &old_limit);
-  const rlimit limit{80 + 4 * 10000, old_limit.rlim_max};
-  ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &limit), 0);
+  const struct {
+    int rate;
+    const char* kept;
+  } cases[] = {{44100, "0.23"}, {48000, "0.21"}, {8000, "1.25"}};
+  for (const auto& c : cases) {
+    const auto old_handler = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit old_limit;
+    getrlimit(RLIMIT_FSIZE, &old_limit);
+    const rlimit limit{80 + 4 * 10000, old_limit.rlim_max};
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &limit), 0);
 
-  std::FILE* errors = std::tmpfile();
-  {
-    recording::Recorder recorder(stdout, errors);
-    ASSERT_TRUE(recorder.Start(Path("take.wav")));
-    const auto frames = Frames(30000, 3);
-    recorder.Push(frames.data(), 30000);
-    EXPECT_TRUE(WaitUntil([&] { return recorder.Failed(); }));
-    EXPECT_EQ(Said(errors), "synthscope: recording to " + Path("take.wav") +
-                                " failed: File too large (0.23 s kept; the sound plays on)\n");
-    recorder.Push(frames.data(), 30000);  // the sound goes on; nothing more is written or said
-    EXPECT_FALSE(recorder.Finish());
+    std::FILE* errors = std::tmpfile();
+    {
+      recording::Recorder recorder(stdout, errors);
+      ASSERT_TRUE(recorder.Start(Path("take.wav"), c.rate));
+      const auto frames = Frames(30000, 3);
+      recorder.Push(frames.data(), 30000);
+      EXPECT_TRUE(WaitUntil([&] { return recorder.Failed(); }));
+      EXPECT_EQ(Said(errors), "synthscope: recording to " + Path("take.wav") + " failed: File too large (" + c.kept +
+                                  " s kept; the sound plays on)\n");
+      recorder.Push(frames.data(), 30000);  // the sound goes on; nothing more is written or said
+      EXPECT_FALSE(recorder.Finish());
+    }
+    setrlimit(RLIMIT_FSIZE, &old_limit);
+    std::signal(SIGXFSZ, old_handler);
+    const std::string said = Said(errors);
+    EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
+    std::fclose(errors);
+    const Read r = ReadWithLibsndfile(Path("take.wav"), true, c.rate);
+    EXPECT_TRUE(r.ok) << c.rate;
+    EXPECT_EQ(r.frames, 10000) << c.rate;
   }
-  setrlimit(RLIMIT_FSIZE, &old_limit);
-  std::signal(SIGXFSZ, old_handler);
-  const std::string said = Said(errors);
-  EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
-  std::fclose(errors);
-  const Read r = ReadWithLibsndfile(Path("take.wav"));
-  EXPECT_TRUE(r.ok);
-  EXPECT_EQ(r.frames, 10000);
 }
 
 TEST_F(Recording, AFileThatCannotBeCreatedAtTheStartIsAFailure) {

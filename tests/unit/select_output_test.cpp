@@ -44,6 +44,7 @@ class FakeLibrary : public console::SoundLibrary {
   std::vector<std::string> drivers = {"first", "second"};
   bool init_ok = true;
   int error = 0;
+  std::string detail;
   int output = -1, driver = -1, inits = 0, count_queries = 0;
   std::vector<std::string> calls;
 
@@ -64,6 +65,7 @@ class FakeLibrary : public console::SoundLibrary {
     return init_ok;
   }
   int GetError() override { return error; }
+  const char* GetErrorDetail() override { return detail.c_str(); }
 };
 
 struct Result {
@@ -179,6 +181,33 @@ TEST(SelectOutput, FailedStartPrintsTheErrorText) {
   EXPECT_EQ(lib.inits, 1);
   EXPECT_EQ(r.text, OutputMenu + DriverMenu("Direct Sound", lib.drivers) + "Error!\n" +
                         "Soundcard does not support the features needed for this soundsystem (16bit stereo output)\n");
+}
+
+// The library's reason, where it has one, follows the error's own text.
+TEST(SelectOutput, FailedStartSaysTheLibrarysReason) {
+  struct Case {
+    int error;
+    std::string detail, said;
+  };
+  const Case cases[] = {
+      {6, "\"system\" refused 16-bit stereo at 44100 Hz: PortAudio: Invalid sample rate",
+       "Soundcard does not support the features needed for this soundsystem (16bit stereo output)\n"
+       "Reason: \"system\" refused 16-bit stereo at 44100 Hz: PortAudio: Invalid sample rate\n"},
+      {3, "this output has no driver to play through",
+       "Error initializing output device.\nReason: this output has no driver to play through\n"},
+      {4, "", "The output device is already in use and cannot be reused.\n"},
+  };
+  for (const Case& c : cases) {
+    FakeLibrary lib;
+    lib.init_ok = false;
+    lib.error = c.error;
+    lib.detail = c.detail;
+    ScriptedKeys keys("");
+    const Result r = RunMenus(lib, keys, {'3', 0});
+    EXPECT_FALSE(r.ok);
+    EXPECT_FALSE(r.quit);
+    EXPECT_EQ(r.text, "Error!\n" + c.said) << c.error;
+  }
 }
 
 // Choices from the command line: an output skips the first menu, a driver
