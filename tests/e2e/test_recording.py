@@ -152,7 +152,9 @@ ENDINGS = [
     ("SIGQUIT (Ctrl+\\)", {}, by_keys(b"\x1c"), -signal.SIGQUIT, "all", True),
     ("SIGPIPE (output closed)", {"output_pipe": True}, by_lost_output, 0, "all", False),
     ("output lost (server killed)", {}, by_server_gone, 1, "all", True),
-    ("double SIGTERM", {}, by_signal(signal.SIGTERM, times=2), -signal.SIGTERM, "last half second", False),
+    # The second signal ends it at once, before or after the first one's
+    # ending has said how much it kept: either way what it says is checked.
+    ("double SIGTERM", {}, by_signal(signal.SIGTERM, times=2), -signal.SIGTERM, "last half second", None),
     ("timeout 10", {"prefix": ("timeout", "10"), "keys_pipe": True}, by_timeout, 124, "last half second", None),
     ("kill -9", {}, by_signal(signal.SIGKILL), -signal.SIGKILL, "last half second", False),
 ]
