@@ -63,7 +63,7 @@ std::vector<float> Play(Host& host, std::size_t frames, const std::vector<Midi>&
   return out;
 }
 
-TEST(Instrument, IsSilentBeforeAnyNote) {
+TEST(PluginInstrument, IsSilentBeforeAnyNote) {
   for (double rate : Rates) {
     auto host = Instrument(rate, false);
     ASSERT_TRUE(host->ok());
@@ -77,7 +77,7 @@ TEST(Instrument, IsSilentBeforeAnyNote) {
 // The attack (5 ms) is shorter than a block at every rate, and its last
 // quarter (gain 0.75 to 1) is longer than half a cycle of 440 Hz, so the
 // block a note is struck in reaches 0.75 of full level.
-TEST(Instrument, SoundsWithinTheBlockOfANoteOn) {
+TEST(PluginInstrument, SoundsWithinTheBlockOfANoteOn) {
   for (double rate : Rates) {
     auto host = Instrument(rate);
     ASSERT_TRUE(host->ok());
@@ -92,7 +92,7 @@ TEST(Instrument, SoundsWithinTheBlockOfANoteOn) {
 // time from the start of the block it arrives in: sound until at most half a
 // millisecond before the fade's end (a fade, not a cut), every sample 0 after
 // it, and so within the fade and one block.
-TEST(Instrument, FallsSilentAtTheEndOfItsFade) {
+TEST(PluginInstrument, FallsSilentAtTheEndOfItsFade) {
   struct Ending {
     const char* name;
     Midi midi;
@@ -132,7 +132,7 @@ TEST(Instrument, FallsSilentAtTheEndOfItsFade) {
 }
 
 // The release starts at the block after the one the note was struck in.
-TEST(Instrument, ANoteStruckAndLiftedInOneBlockSoundsThatBlockThenReleases) {
+TEST(PluginInstrument, ANoteStruckAndLiftedInOneBlockSoundsThatBlockThenReleases) {
   for (double rate : Rates) {
     auto host = Instrument(rate);
     ASSERT_TRUE(host->ok());
@@ -147,7 +147,7 @@ TEST(Instrument, ANoteStruckAndLiftedInOneBlockSoundsThatBlockThenReleases) {
 // A note's level is (1 - s) + s (velocity / 127)^2 of full level, s the
 // sensitivity; measured on the pulse, whose plateaus sit at 10000 x level
 // cut to a whole sample: within 1 / 10000 of the ratio.
-TEST(Instrument, VelocityFollowsTheSquaredCurve) {
+TEST(PluginInstrument, VelocityFollowsTheSquaredCurve) {
   struct Case {
     float sensitivity;
     std::uint8_t velocity;
@@ -179,7 +179,7 @@ TEST(Instrument, VelocityFollowsTheSquaredCurve) {
 }
 
 // The wheel's ends bend by the `bend` setting's semitones: 440 Hz x 2^(range / 12).
-TEST(Instrument, PitchWheelBendsByTheBendRange) {
+TEST(PluginInstrument, PitchWheelBendsByTheBendRange) {
   struct Case {
     float range;  // semitones
     Midi wheel;
@@ -208,7 +208,7 @@ TEST(Instrument, PitchWheelBendsByTheBendRange) {
 
 // Which note sounds after a sequence of MIDI messages, one a block: the
 // newest held, a note lifted while the pedal is down held until it comes up.
-TEST(Instrument, HeldNotesAndThePedalChooseWhatSounds) {
+TEST(PluginInstrument, HeldNotesAndThePedalChooseWhatSounds) {
   struct Case {
     const char* name;
     std::vector<Midi> midi;
