@@ -6,7 +6,9 @@
 #include <string>
 
 #include "lv2/ports.h"
+#include "midi/midi_map.h"
 #include "settings/setting_table.h"
+#include "synth/envelope.h"
 
 namespace {
 
@@ -18,6 +20,12 @@ std::string Decimal(double v) {
   std::string out(text, end);
   if (out.find_first_of(".e") == std::string::npos) out += ".0";
   return out;
+}
+
+// A number in words: the shortest form that reads back as the same float.
+std::string Plain(double v) {
+  char text[32];
+  return std::string(text, std::to_chars(text, text + sizeof text, static_cast<float>(v)).ptr);
 }
 
 std::string Whole(double v) { return std::to_string(static_cast<long long>(v)); }
@@ -32,6 +40,37 @@ std::string ControllerList() {
     if (seen == 0) ++seen;
   }
   return list;
+}
+
+// A start value of the plugin's, by the field of its row.
+double Start(settings::Field field) { return settings::PluginStart(*settings::Find(-1, field)); }
+
+std::string Milliseconds(double seconds) { return Whole(seconds * 1000 + 0.5) + " ms"; }
+
+// What a host shows of the plugin: how it plays, and why its envelope
+// starts where it does.
+std::string Comment() {
+  using settings::Field;
+  return "One audible oscillator shaped by four low-frequency oscillators, with the scope's picture as an inline "
+         "display. The gate starts on: the instrument is silent until a note is struck and again after it is "
+         "lifted, each note shaped by an envelope that starts at attack " +
+         Milliseconds(Start(Field::Attack)) + ", decay " + Plain(Start(Field::Decay)) + " s to sustain " +
+         Plain(Start(Field::Sustain)) + ", release " + Milliseconds(Start(Field::Release)) + ": an attack of " +
+         Milliseconds(Start(Field::Attack)) +
+         " starts a note without a click, yet at once under the fingers; a release of " +
+         Milliseconds(Start(Field::Release)) +
+         " ends it without a click, yet short enough for staccato. With the gate off it plays the program's "
+         "endless sound, bit for bit. MIDI: one note sounds at a time, the newest held; velocity sets its level on "
+         "the squared curve of General MIDI, (1 - s) + s (velocity / 127)^2 with s the velocity sensitivity (64 is "
+         "-12 dB, 32 is -24 dB); the pitch wheel bends OSC1 by up to the bend range each way (" +
+         Plain(Start(Field::Bend)) + " semitones); program changes 0 to 4 set OSC1's waveform; controllers " +
+         ControllerList() +
+         " set the settings of the same names; 1 (the mod wheel) sets the vibrato's depth (LFO2's amplitude, " +
+         Plain(midi::ModWheelStep) +
+         " a step); 64 is the sustain pedal (notes lifted while it is down sound on until it comes up); 120 is all "
+         "sound off (a " +
+         Milliseconds(synth::SilenceSeconds) +
+         " fade), 121 reset (the wheel to the middle, the pedal up) and 123 all notes off (the release).";
 }
 
 std::string ControlPort(std::uint32_t i) {
@@ -96,10 +135,9 @@ idpy:queue_draw a lv2:Feature .
     a lv2:Plugin , lv2:InstrumentPlugin ;
     doap:name "synthscope" ;
     doap:license <https://spdx.org/licenses/MIT> ;
-    rdfs:comment "One audible oscillator shaped by four low-frequency oscillators, with the scope's picture as an inline display. MIDI: notes open and close the gate (the newest held sounds), velocity sets the level, the pitch wheel bends OSC1, program changes 0 to 4 set OSC1's waveform, controllers )";
-  ttl += ControllerList();
-  ttl +=
-      R"( the settings of the same names, 1 (the mod wheel) the vibrato's depth, 64 the sustain pedal, 120, 121 and 123 all sound off, reset and all notes off." ;
+    rdfs:comment ")";
+  ttl += Comment();
+  ttl += R"(" ;
     lv2:requiredFeature urid:map ;
     lv2:optionalFeature lv2:hardRTCapable , idpy:queue_draw ;
     lv2:extensionData state:interface , idpy:interface ;

@@ -2,7 +2,9 @@
 loads the bundle from the build (LV2_PATH) into a JACK server of the test's
 own. The tests' JACK MIDI sender plays notes into jalv's MIDI input while it
 records jalv's left output, and controls are set at jalv's prompt, as a user
-types them there."""
+types them there. A fresh instance has its gate on: silent until a note, and
+silent again after it; the tests that hear the program's endless sound turn
+the gate off at the prompt first."""
 
 import array
 import os
@@ -19,6 +21,8 @@ PLUGINS = os.path.join(BUILD, "plugins")
 URI = "urn:synthscope:plugin"
 MIDI_PROBE = os.path.join(TOOLS, "jack_midi_probe")
 START_LEVELS = {10000, 0, -10000}  # OSC1's pulse at amplitude 1
+GATE_OFF = (("gate", "0"),)  # the program's endless sound, bit for bit
+RELEASE = 0.05  # the release's start value, in seconds
 
 
 def midi_pitch(note):
@@ -159,6 +163,7 @@ class InJalv(unittest.TestCase):
 
     def test_midi_notes_change_the_pitch(self):
         j = self.start("synthscope-in-jalv")
+        j.set(GATE_OFF)
         notes = ((72, 0.8), (60, 1.6))  # (MIDI note, seconds into the recording)
         with tempfile.NamedTemporaryFile(suffix=".raw") as raw:
             r = subprocess.run([MIDI_PROBE, j.name + ":midi_in", j.name, "2.4", raw.name] +
@@ -228,10 +233,81 @@ class InJalv(unittest.TestCase):
         for n, (settings, hears) in enumerate(cases):
             with self.subTest(settings=settings):
                 j = self.start("synthscope-in-jalv-%d" % n)
+                j.set(GATE_OFF)
                 self.assertStartSound(j.record(0.5))
                 j.set(settings)
                 hears(j.record(2.0))
                 self.assertEqual(j.quit(), 0)
+
+
+def sine_frequency(samples, rate):
+    """A sine's frequency in hertz from its first and last rising zero
+    crossings, each placed between its two samples by a straight line."""
+    rises = [i - 1 + samples[i - 1] / (samples[i - 1] - samples[i]) for i in cycle_starts(samples)
+             if samples[i] != samples[i - 1]]
+    assert len(rises) > 10, "no wave in the recording"
+    return (len(rises) - 1) * rate / (rises[-1] - rises[0])
+
+
+@unittest.skipUnless(JALV, "jalv (Debian's package jalv), the LV2 host these tests play the plugin in, is not installed")
+class RestsInJalv(unittest.TestCase):
+    """A tune with rests, played into jalv on a JACK server at 48 kHz."""
+
+    RATE = 48000
+    # (MIDI note, seconds into the recording it is struck, seconds it is lifted)
+    TUNE = ((60, 0.3, 0.7), (64, 1.0, 1.4), (67, 1.7, 2.1), (72, 2.4, 2.8))
+    SECONDS = 3.2
+    VELOCITY = 100  # the MIDI sender's: 10000 x (100 / 127)^2 = 6200 at the peak
+
+    def setUp(self):
+        self.assertTrue(os.path.exists(os.path.join(PLUGINS, "synthscope.lv2", "manifest.ttl")),
+                        "no plugin bundle in %s: build the target synthscope_lv2" % PLUGINS)
+        self.jack = Jackd(rate=self.RATE)
+        self.jack.__enter__()
+        self.addCleanup(self.jack.__exit__, None, None, None)
+
+    def test_notes_sound_at_their_pitches_and_the_rests_are_silent(self):
+        j = Jalv(self, self.jack, "synthscope-tune")
+        j.set((("osc1_wave", "1"),))  # a sine, whose crossings give the pitch
+        events = []
+        for note, on, off in self.TUNE:
+            events += ["%d@%s" % (note, on), ":80%02X00@%s" % (note, off)]
+        with tempfile.NamedTemporaryFile(suffix=".raw") as raw:
+            r = subprocess.run([MIDI_PROBE, j.name + ":midi_in", j.name, str(self.SECONDS), raw.name] + events,
+                               env=self.jack.env, capture_output=True, text=True, timeout=60)
+            self.assertEqual(r.returncode, 0, r.stderr)
+            samples = array.array("h")
+            samples.frombytes(raw.read())
+        self.assertEqual(len(samples), int(self.SECONDS * self.RATE))
+        sent = [int(line.split()[3]) for line in r.stdout.splitlines() if line.startswith("sent ")]
+        self.assertEqual(len(sent), 2 * len(self.TUNE), r.stdout)
+        self.assertTrue(all(frame > 0 for frame in sent), r.stdout)
+        ons, offs = sent[0::2], sent[1::2]
+
+        # A MIDI event reaches the recording within two periods: the plugin's
+        # block and the graph's one between the plugin and the recorder.
+        reach = 2 * self.jack.period
+        release = int(RELEASE * self.RATE)
+        self.assertEqual(set(samples[:ons[0]]), {0}, "sound before the first note")
+        starts, ends = [], []
+        for (note, _, _), on, off, next_on in zip(self.TUNE, ons, offs, ons[1:] + [len(samples)]):
+            with self.subTest(note=note):
+                first = next(i for i in range(on, len(samples)) if samples[i] != 0)
+                last = max(i for i in range(on, next_on) if samples[i] != 0)
+                starts.append(first - on)
+                ends.append(last - off)
+                self.assertLess(first - on, reach)
+                self.assertLess(last - off, release + reach)
+                self.assertEqual(set(samples[off + release + reach:next_on]), {0}, "the rest after the note")
+                # From the attack's end to the note-off.
+                held = samples[on + reach + int(0.01 * self.RATE):off]
+                heard = sine_frequency(held, self.RATE)
+                print("MIDI note %d: %.3f Hz (%.3f wanted)" % (note, heard, midi_pitch(note)))
+                self.assertAlmostEqual(heard, midi_pitch(note), delta=0.05)
+                self.assertAlmostEqual(max(held), 6200, delta=3)
+        print("jalv at %d Hz, period %d: sound %s frames after each note-on, silent %s frames after each note-off "
+              "(release %d frames)" % (self.RATE, self.jack.period, starts, [e + 1 for e in ends], release))
+        self.assertEqual(j.quit(), 0)
 
 
 if __name__ == "__main__":

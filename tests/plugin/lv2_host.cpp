@@ -126,7 +126,7 @@ void Host::SetPort(const char* symbol, void* user, const void* value, std::uint3
 const void* Host::GetPort(const char* symbol, void* user, std::uint32_t* size, std::uint32_t* type) {
   Host& h = *static_cast<Host*>(user);
   const std::uint32_t i = h.Index(symbol);
-  if (i >= h.controls_.size()) return nullptr;
+  if (i >= h.controls_.size() || h.left_out_.count(symbol)) return nullptr;
   LilvNode* control = lilv_new_uri(h.world_.world(), LV2_CORE__ControlPort);
   const bool is_control = lilv_port_is_a(h.plugin_, lilv_plugin_get_port_by_index(h.plugin_, i), control);
   lilv_node_free(control);
@@ -136,10 +136,12 @@ const void* Host::GetPort(const char* symbol, void* user, std::uint32_t* size, s
   return &h.controls_[i];
 }
 
-std::string Host::SaveState() {
+std::string Host::SaveState(const std::set<std::string>& left_out) {
+  left_out_ = left_out;
   LilvState* state =
       lilv_state_new_from_instance(plugin_, instance_, &features_->map, nullptr, nullptr, nullptr, nullptr, GetPort,
                                    this, LV2_STATE_IS_POD | LV2_STATE_IS_PORTABLE, features_->list);
+  left_out_.clear();
   if (!state) return "";
   char* text = lilv_state_to_string(world_.world(), &features_->map, &features_->unmap, state,
                                     "urn:synthscope:tests:state", nullptr);

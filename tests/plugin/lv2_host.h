@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -46,8 +47,10 @@ class Host {
   // One block; both output channels of it.
   void Run(std::uint32_t frames, std::vector<float>* left, std::vector<float>* right = nullptr);
 
-  // The state as a host keeps it in a session (Turtle text).
-  std::string SaveState();
+  // The state as a host keeps it in a session (Turtle text), with the
+  // values of the control ports not in `left_out`, as a session saved
+  // before those ports existed.
+  std::string SaveState(const std::set<std::string>& left_out = {});
   bool RestoreState(const std::string& text);
 
   // The inline display's picture, 0xAARRGGBB per pixel; false when the
@@ -78,6 +81,7 @@ class Host {
   std::vector<float> controls_;
   std::vector<std::uint64_t> midi_;  // an atom sequence, 8-byte aligned
   std::vector<std::vector<std::uint8_t>> pending_;
+  std::set<std::string> left_out_;  // SaveState's
   int draws_queued_ = 0;
 };
 

@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "lv2_host.h"
+#include "measure.h"
 #include "midi/midi_map.h"
 #include "scope/canvas.h"
 #include "stored.h"
@@ -119,21 +120,6 @@ TEST(Plugin, PlaysTheRenderersSamplesAt44100) {
   }
 }
 
-// The frequency of a sine from its rising zero crossings, interpolated.
-double Frequency(const std::vector<float>& s, double rate) {
-  double first = -1, last = -1;
-  int rises = 0;
-  for (std::size_t i = 1; i < s.size(); ++i) {
-    if (s[i - 1] < 0 && s[i] >= 0) {
-      const double at = static_cast<double>(i - 1) + s[i - 1] / (s[i - 1] - s[i]);
-      if (first < 0) first = at;
-      last = at;
-      ++rises;
-    }
-  }
-  return rises > 1 ? (rises - 1) * rate / (last - first) : 0.0;
-}
-
 TEST(Plugin, PlaysInTuneAtTheHostsRate) {
   for (double rate : {44100.0, 48000.0, 96000.0}) {
     Host host(TheWorld(), Uri, rate);
@@ -144,8 +130,8 @@ TEST(Plugin, PlaysInTuneAtTheHostsRate) {
     host.Run(static_cast<std::uint32_t>(rate), &before);
     host.SendMidi({0x90, 72, 64});  // note 61
     host.Run(static_cast<std::uint32_t>(rate), &after);
-    EXPECT_NEAR(Frequency(before, rate), 440.0, 0.01) << rate;
-    EXPECT_NEAR(Frequency(after, rate), 523.2511, 0.01) << rate;
+    EXPECT_NEAR(measure::Frequency(before, rate), 440.0, 0.01) << rate;
+    EXPECT_NEAR(measure::Frequency(after, rate), 523.2511, 0.01) << rate;
   }
 }
 
@@ -168,6 +154,36 @@ TEST(Plugin, StateRestoredIntoAFreshInstancePlaysTheSame) {
   expected.insert(expected.end(), rest.begin(), rest.end());
   const std::vector<float> got = Played(restored, Script{"all", {{"", {}, {}, 9 * Block}}});
   EXPECT_EQ(Bits(got), Bits(expected));
+}
+
+// A session saved before the gate and the envelope: its patch has none of
+// their lines (the stored start patch less its last seven) and the host kept
+// no value for their ports. Restored into a fresh instance, whose gate
+// control stays on, it plays the endless sound it played then.
+TEST(Plugin, AnOldSessionsStatePlaysTheEndlessSound) {
+  const std::vector<std::string> lines = stored::Lines("start.patch");
+  ASSERT_GT(lines.size(), 7u);
+  const std::vector<std::string> old(lines.begin(), lines.end() - 7);
+  ASSERT_EQ(old.back(), "lfo4.phase = 1");
+  const std::set<std::string> new_ports = {"gate", "attack", "decay", "sustain", "release", "velocity", "bend"};
+
+  Host saved(TheWorld(), Uri, 44100), restored(TheWorld(), Uri, 44100);
+  std::string state = saved.SaveState(new_ports);
+  for (const std::string& symbol : new_ports) EXPECT_EQ(state.find('"' + symbol + '"'), std::string::npos) << state;
+  // The patch as the state's text holds it, its lines apart as the text writes them.
+  const std::size_t start = state.find(lines.front()), note = state.find(lines[1], start);
+  const std::size_t end = state.find(lines.back(), start);
+  ASSERT_TRUE(start != std::string::npos && note != std::string::npos && end != std::string::npos) << state;
+  const std::string between = state.substr(start + lines.front().size(), note - start - lines.front().size());
+  std::string old_text;
+  for (const std::string& line : old) old_text += line + between;
+  state.replace(start, end + lines.back().size() + between.size() - start, old_text);
+  ASSERT_EQ(state.find("gate ="), std::string::npos) << state;
+
+  ASSERT_TRUE(restored.RestoreState(state)) << state;
+  EXPECT_EQ(restored.Control("gate"), 1.0f) << "the host's gate control is as a fresh instance has it";
+  const Script start_sound{"start", {{"", {}, {}, 3000}}};
+  EXPECT_EQ(Bits(Played(restored, start_sound)), Bits(Rendered(start_sound)));
 }
 
 // A state that is not a patch the plugin can read leaves the voice as it was.
