@@ -3,8 +3,8 @@
 -- them, saved for ardour7-export. Arguments come in the environment:
 -- ARDOUR_CHECK_DIR (the session's folder, new), ARDOUR_CHECK_RATE.
 --
--- At the session's 120 beats a minute a beat is 0.5 s: notes of one beat on
--- beats 1, 3, 5 and 7 (MIDI 60, 64, 67, 72, velocity 100), so 0.5 s rests
+-- A beat is 0.5 s: notes of one beat on beats 1, 3, 5 and 7 (MIDI 60, 64,
+-- 67, 72, velocity 100; ardour-check-notes.lua plays them), so 0.5 s rests
 -- before, between and after them, each far longer than the 50 ms release.
 
 local dir = os.getenv ("ARDOUR_CHECK_DIR")
@@ -45,26 +45,13 @@ local track = step ("add a MIDI track with the plugin", function ()
 	return tracks:front ()
 end)
 
-local region = step ("add a MIDI region of 9 beats", function ()
-	local source = s:create_midi_source_by_stealing_name (track:to_track ())
-	local length = Temporal.timecnt_t (Temporal.timepos_t (Temporal.Beats (9, 0)))
-	local r = ARDOUR.RegionFactory.create_from_source (source, Temporal.timepos_t (0), length, "notes")
-	track:playlist ():add_region (r, Temporal.timepos_t (0), 1, false)
-	return r:to_midiregion ()
+step ("put the notes' generator before the plugin", function ()
+	local notes = ARDOUR.LuaAPI.new_luaproc (s, "synthscope check notes")
+	assert (not notes:isnil (), "no Lua generator 'synthscope check notes': is XDG_CONFIG_HOME set?")
+	assert (track:add_processor_by_index (notes, 0, nil, true) == 0, "the generator was not added")
 end)
 
-step ("write the notes", function ()
-	local model = region:midi_source (0):model ()
-	local command = model:new_note_diff_command ("notes and rests")
-	for i, note in ipairs ({60, 64, 67, 72}) do
-		local beat = 2 * i - 1
-		command:add (ARDOUR.LuaAPI.new_noteptr (1, Temporal.Beats (beat, 0), Temporal.Beats (1, 0), note, 100))
-	end
-	model:apply_command (s, command)
-end)
-
-step ("set the export range and save", function ()
-	s:maybe_update_session_range (Temporal.timepos_t (0), Temporal.timepos_t (Temporal.Beats (9, 0)))
+step ("save", function ()
 	s:save_state ("", false, false, false, false, false)
 end)
 

@@ -15,8 +15,15 @@ for tool in ardour7-lua ardour7-export; do
 done
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-export LV2_PATH="$plugins" ARDOUR_CHECK_DIR="$work/session" ARDOUR_CHECK_RATE=$rate
+mkdir -p "$work/config/ardour7/scripts"
+cp "$here/ardour-check-notes.lua" "$work/config/ardour7/scripts/"
+export LV2_PATH="$plugins" ARDOUR_CHECK_DIR="$work/session" ARDOUR_CHECK_RATE=$rate XDG_CONFIG_HOME="$work/config"
 ardour7-lua "$here/ardour-check.lua"
+# Its Lua cannot make a session range, which is what ardour7-export renders:
+# 9 beats, 4.5 s, in Ardour 7's superclock (282,240,000 a second).
+sed -i 's|<Locations/>|<Locations><Location id="1000000" name="session" start="a0" end="a1270080000" flags="IsSessionRange" locked="0" timestamp="0" cue="0"/></Locations>|' \
+  "$work/session/synthscope-check.ardour"
+grep -q IsSessionRange "$work/session/synthscope-check.ardour" || { echo "ardour-check: no session range"; exit 1; }
 ardour7-export -s "$rate" -o "$work/out.wav" "$work/session" synthscope-check
 /usr/bin/python3 - "$work/out.wav" "$rate" <<'PY'
 import array, sys, wave
@@ -36,7 +43,8 @@ beat = rate // 2  # 120 beats a minute
 release = int(0.05 * rate) + 512  # the release and a block
 failed = False
 for n in range(5):  # rests on beats 0, 2, 4, 6, 8
-    rest = left[2 * n * beat + (release if n else 0):(2 * n + 1) * beat]
+    # Ardour plays the notes up to a block early (its alignment of the export).
+    rest = left[2 * n * beat + (release if n else 0):(2 * n + 1) * beat - 512]
     loud = sum(1 for v in rest if v)
     print("rest %d: %d samples, %d not 0" % (n + 1, len(rest), loud))
     failed |= loud > 0
