@@ -6,7 +6,6 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
-#include <chrono>
 #include <cstdint>
 #include <string>
 #include <thread>
@@ -108,40 +107,62 @@ TEST(RecordRing, AGapStillOpenAtTheEndIsHandedOnByDrainLast) {
   EXPECT_EQ(out.left, (std::vector<int>{1, 2, 3, 4, 0, 0, 0}));
 }
 
-// The audio thread pushes blocks at its own pace while the writer stalls
-// now and then for longer than the ring holds: every frame is accounted
-// for, in order, as sound or as silence in its place.
+// The audio thread pushes blocks on one thread while the writer drains on
+// another and is held back four times for 40 blocks (2,560 frames), longer
+// than the ring (1,024) holds. Between holds each block waits until it was
+// written, so the ring starts each hold empty: each hold keeps its first
+// 1,024 frames and hands the other 1,536 on as silence in their place.
 TEST(RecordRing, SlowWriterOnAnotherThread) {
   recording::RecordRing ring(1024);
-  std::atomic<bool> done{false};
+  std::atomic<bool> hold{false}, holding{false}, done{false};
+  std::atomic<std::uint64_t> drained{0};
   Handed out;
   std::thread writer([&] {
-    int round = 0;
     while (!done.load()) {
-      out.Drain(ring);
-      std::this_thread::sleep_for(std::chrono::microseconds(++round % 10 == 0 ? 20000 : 200));
+      if (hold.load()) {
+        holding = true;
+      } else {
+        holding = false;
+        drained.fetch_add(out.Drain(ring));
+      }
+      std::this_thread::yield();
     }
   });
+  const auto wait_for = [&](std::uint64_t frames) {
+    while (drained.load() != frames) std::this_thread::yield();
+  };
   const int blocks = 2000;
+  std::uint64_t held_from = 0;
   for (int b = 0; b < blocks; ++b) {
+    const int phase = b % 500;
+    if (phase == 100) {
+      held_from = ring.Produced();
+      hold = true;
+      while (!holding.load()) std::this_thread::yield();
+    }
     ring.Push(Block(b * 64 % 30000, 64).data(), 64);
-    if (b % 4 == 0) std::this_thread::sleep_for(std::chrono::microseconds(100));
+    if (phase == 139) {
+      hold = false;
+      wait_for(held_from + 1024);  // what fitted; the rest waits to go out as a gap
+    } else if (phase < 100 || phase > 139) {
+      wait_for(ring.Produced());
+    }
   }
   done = true;
   writer.join();
   out.Drain(ring, true);
   ASSERT_EQ(out.left.size(), static_cast<std::size_t>(blocks) * 64);
-  std::size_t silent = 0;
-  for (const auto& [at, length] : out.silences) silent += length;
+  const std::vector<std::pair<std::size_t, std::uint64_t>> gaps = {
+      {100 * 64 + 1024, 1536}, {600 * 64 + 1024, 1536}, {1100 * 64 + 1024, 1536}, {1600 * 64 + 1024, 1536}};
+  EXPECT_EQ(out.silences, gaps);
+  std::vector<bool> in_gap(out.left.size(), false);
+  for (const auto& [at, length] : out.silences)
+    for (std::uint64_t i = 0; i < length && at + i < in_gap.size(); ++i) in_gap[at + i] = true;
   for (std::size_t i = 0; i < out.left.size(); ++i) {
     const int b = static_cast<int>(i / 64);
-    const int expected = b * 64 % 30000 + static_cast<int>(i % 64);
-    if (out.left[i] != 0) {
-      ASSERT_EQ(out.left[i], expected) << "frame " << i;
-    }
+    const int expected = in_gap[i] ? 0 : b * 64 % 30000 + static_cast<int>(i % 64);
+    ASSERT_EQ(out.left[i], expected) << "frame " << i << (in_gap[i] ? ", in a gap" : "");
   }
-  std::printf("slow writer: %zu of %d frames recorded as silence, in %zu gaps\n", silent, blocks * 64,
-              out.silences.size());
 }
 
 }  // namespace

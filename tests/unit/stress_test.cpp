@@ -73,14 +73,22 @@ TEST(Stress, KeysBlocksAndPicturesOnFourThreads) {
   });
   std::thread display([&] {
     std::uint32_t seen = 0;
+    std::size_t foreign = 0;  // pixels of no colour the scope draws in: a torn or stray write
     while (!done.load(std::memory_order_relaxed)) {
       if (const scope::Canvas* p = pictures.TakeNewest()) {
         for (int y = 0; y < p->height; ++y)
-          for (int x = 0; x < p->width; ++x) seen |= p->At(x, y);
+          for (int x = 0; x < p->width; ++x) {
+            const std::uint32_t c = p->At(x, y) & 0xffffff;
+            seen |= c;
+            foreign += c != 0 && c != scope::Red && c != scope::Green && c != scope::Blue && c != scope::White &&
+                       c != scope::Magenta;
+          }
         shown.fetch_add(1);
       }
     }
-    EXPECT_NE(seen, 0u);  // something was drawn in every colour channel
+    // OSC1's white trace is drawn whatever the keys did: every channel lit.
+    EXPECT_EQ(seen & 0xffffffu, 0xffffffu);
+    EXPECT_EQ(foreign, 0u);
   });
   std::mt19937 rng(12345);
   Capture([&](std::FILE* out) {
