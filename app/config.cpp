@@ -13,7 +13,7 @@ namespace app {
 
 namespace {
 
-constexpr const char* Names[] = {"output", "driver", "keys", "midi", "patch", "labels"};
+constexpr const char* Names[] = {"output", "driver", "keys", "midi", "patch", "labels", "gate", "note-length"};
 
 std::string_view Trim(std::string_view s) {
   while (!s.empty() && (s.front() == ' ' || s.front() == '\t' || s.front() == '\r')) s.remove_prefix(1);
@@ -125,7 +125,8 @@ base::Result<std::vector<std::string>> ParseConfig(std::string_view text, const 
     bool known = false;
     for (const char* n : Names) known = known || name == n;
     if (!known)
-      return fail("unknown setting '" + name + "' (the settings are output, driver, keys, midi, patch and labels)");
+      return fail("unknown setting '" + name +
+                  "' (the settings are output, driver, keys, midi, patch, labels, gate and note-length)");
     // Each value as the option of the same name takes it.
     Options checked;
     std::string why;

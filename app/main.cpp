@@ -51,7 +51,7 @@ int main(int argc, char** argv) {
   if (!config) return UsageError(config.message());
   std::vector<std::string> args = config.value();
   args.insert(args.end(), argv + 1, argv + argc);
-  if (!app::ParseOptions(args, options, error)) return UsageError(error);
+  if (!app::ParseOptions(args, options, error, config.value().size())) return UsageError(error);
   if (options.help) {
     std::fputs(app::Usage(), stdout);
     return 0;

@@ -1,5 +1,8 @@
 #include "app/options.h"
 
+#include <cmath>
+#include <cstdlib>
+
 namespace app {
 
 namespace {
@@ -21,6 +24,17 @@ int OutputKey(const std::string& value) {
   return 0;
 }
 
+// Seconds written in decimal, within the note length's range; false for
+// anything else.
+bool NoteLength(const std::string& text, double& seconds) {
+  if (text.empty() || text.size() > 20 || text.find_first_not_of("0123456789.") != std::string::npos) return false;
+  char* end = nullptr;
+  const double value = std::strtod(text.c_str(), &end);
+  if (*end != '\0' || !std::isfinite(value) || value < 0.01 || value > 60.0) return false;
+  seconds = value;
+  return true;
+}
+
 // A whole number from 1 to 999999 written in decimal, or 0.
 int SmallNumber(const std::string& text) {
   if (text.empty() || text.size() > 6) return 0;
@@ -36,7 +50,8 @@ int SmallNumber(const std::string& text) {
 
 const char* Usage() {
   return "usage: synthscope [--output TYPE] [--driver NAME|NUMBER] [--record FILE.wav] [--midi alsa|jack|none]\n"
-         "                  [--patch FILE] [--keys azerty|qwerty|qwertz] [--list] [--help] [--version]\n"
+         "                  [--patch FILE] [--keys azerty|qwerty|qwertz] [--labels on|off] [--gate on|off]\n"
+         "                  [--note-length SECONDS] [--list] [--help] [--version]\n"
          "\n"
          "  --output TYPE        the sound output, instead of the first menu: alsa, oss,\n"
          "                       jack or none (or the menu's number, 1 to 4)\n"
@@ -50,13 +65,17 @@ const char* Usage() {
          "  --keys LAYOUT        the keys laid out for an azerty (as by default), qwerty\n"
          "                       or qwertz keyboard\n"
          "  --labels on|off      the labels over the scope at start (Tab shows or hides them)\n"
+         "  --gate on|off        on: notes open and close the sound; off (as by default): it\n"
+         "                       plays on and on (Ctrl+G switches it)\n"
+         "  --note-length SECONDS  how long a note key on the terminal sounds (0.6 by\n"
+         "                       default; from 0.01 to 60)\n"
          "  --list               list each output type with its drivers, then end\n"
          "  --help               this text\n"
          "  --version            the program's name and version, then end\n"
          "\n"
          "Without options, the two menus ask for the output and the device. Defaults for\n"
-         "--output, --driver, --keys, --midi, --patch and --labels may stand in the config file,\n"
-         "~/.config/synthscope/config, as lines such as: keys = qwerty\n";
+         "--output, --driver, --keys, --midi, --patch, --labels, --gate and --note-length may\n"
+         "stand in the config file, ~/.config/synthscope/config, as lines such as: keys = qwerty\n";
 }
 
 const char* OutputName(int output_key) {
@@ -65,7 +84,7 @@ const char* OutputName(int output_key) {
   return "";
 }
 
-bool ParseOptions(const std::vector<std::string>& args, Options& options, std::string& error) {
+bool ParseOptions(const std::vector<std::string>& args, Options& options, std::string& error, std::size_t given_from) {
   options = Options{};
   bool have_driver = false;
   for (std::size_t i = 0; i < args.size(); ++i) {
@@ -83,21 +102,22 @@ bool ParseOptions(const std::vector<std::string>& args, Options& options, std::s
       continue;
     }
     if (arg != "--output" && arg != "--driver" && arg != "--record" && arg != "--midi" && arg != "--patch" &&
-        arg != "--keys" && arg != "--labels") {
+        arg != "--keys" && arg != "--labels" && arg != "--gate" && arg != "--note-length") {
       error = "unknown option '" + arg +
-              "' (the options are --output, --driver, --record, --midi, --patch, --keys, --labels, --list, --help and "
-              "--version)";
+              "' (the options are --output, --driver, --record, --midi, --patch, --keys, --labels, --gate, "
+              "--note-length, --list, --help and --version)";
       return false;
     }
     if (i + 1 >= args.size() || args[i + 1].empty()) {
       error = arg + " needs a value" +
-              (arg == "--output"   ? std::string(": ") + OutputChoices
-               : arg == "--driver" ? std::string(": a driver's name or number, as --list shows them")
-               : arg == "--midi"   ? std::string(": ") + MidiChoices
-               : arg == "--keys"   ? std::string(": ") + KeysChoices
-               : arg == "--patch"  ? std::string(": the patch file")
-               : arg == "--labels" ? std::string(": on or off")
-                                   : std::string(": the WAV file to write"));
+              (arg == "--output"                      ? std::string(": ") + OutputChoices
+               : arg == "--driver"                    ? std::string(": a driver's name or number, as --list shows them")
+               : arg == "--midi"                      ? std::string(": ") + MidiChoices
+               : arg == "--keys"                      ? std::string(": ") + KeysChoices
+               : arg == "--patch"                     ? std::string(": the patch file")
+               : arg == "--labels" || arg == "--gate" ? std::string(": on or off")
+               : arg == "--note-length"               ? std::string(": seconds, from 0.01 to 60")
+                                                      : std::string(": the WAV file to write"));
       return false;
     }
     const std::string& value = args[++i];
@@ -130,6 +150,17 @@ bool ParseOptions(const std::vector<std::string>& args, Options& options, std::s
         return false;
       }
       options.labels = value == "on";
+    } else if (arg == "--gate") {
+      if (value != "on" && value != "off") {
+        error = "--gate is on or off, not '" + value + "'";
+        return false;
+      }
+      (i < given_from ? options.config_gate : options.gate) = value == "on";
+    } else if (arg == "--note-length") {
+      if (!NoteLength(value, options.note_length)) {
+        error = "--note-length is a number of seconds from 0.01 to 60, not '" + value + "'";
+        return false;
+      }
     } else {
       options.record = value;
     }

@@ -1,7 +1,8 @@
 // The command line of synthscope:
 //
 //   synthscope [--output TYPE] [--driver NAME|NUMBER] [--record FILE.wav] [--midi alsa|jack|none]
-//              [--patch FILE] [--keys azerty|qwerty|qwertz] [--list] [--help] [--version]
+//              [--patch FILE] [--keys azerty|qwerty|qwertz] [--labels on|off] [--gate on|off]
+//              [--note-length SECONDS] [--list] [--help] [--version]
 //
 // --output picks the output type as the first menu would (alsa, oss, jack,
 // none, or the menu's number 1 to 4) and skips that menu; --driver then picks
@@ -10,10 +11,14 @@
 // chooses where the MIDI input port is opened (by default, on the ALSA
 // sequencer and on JACK, whichever are there). --patch starts from a sound
 // kept in a file (patch/patch.h), and is where Ctrl+S saves it; --keys
-// lays the keys out for a keyboard (control/layout.h). With no option the
-// program asks with both menus, as always.
+// lays the keys out for a keyboard (control/layout.h). --gate switches the
+// gate on (notes open and close the sound) or off (the endless sound), over
+// the config's and the patch's; --note-length is how long a note key on the
+// terminal, which tells no release, sounds. With no option the program asks
+// with both menus, as always.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -23,13 +28,16 @@ inline constexpr int MidiAlsa = 1;  // the same bits as midi::MidiInput's back e
 inline constexpr int MidiJack = 2;
 
 struct Options {
-  int output_key = 0;              // the output menu's key, '1' to '4'; 0 to ask
-  std::string driver;              // as given; empty to ask
-  std::string record;              // the WAV file; empty for none
-  int midi = MidiAlsa | MidiJack;  // where to open the MIDI input: a mask, 0 for none
-  std::string patch;               // the patch to start from and save to; empty for none
-  std::string keys = "azerty";     // the keyboard layout's name
-  bool labels = false;             // the labels over the scope at start (the config's labels = on)
+  int output_key = 0;               // the output menu's key, '1' to '4'; 0 to ask
+  std::string driver;               // as given; empty to ask
+  std::string record;               // the WAV file; empty for none
+  int midi = MidiAlsa | MidiJack;   // where to open the MIDI input: a mask, 0 for none
+  std::string patch;                // the patch to start from and save to; empty for none
+  std::string keys = "azerty";      // the keyboard layout's name
+  bool labels = false;              // the labels over the scope at start (the config's labels = on)
+  std::optional<bool> gate;         // --gate on the command line; none leaves it to the patch or the config
+  std::optional<bool> config_gate;  // the config's gate, which a patch loaded at start overrides
+  double note_length = 0.6;         // seconds a note key on the terminal sounds, 0.01 to 60
   bool list = false;
   bool help = false;
   bool version = false;
@@ -37,7 +45,10 @@ struct Options {
 
 // Parses the arguments after the program's name. On a mistake, returns false
 // with one line (no newline) naming it and the valid choices in `error`.
-bool ParseOptions(const std::vector<std::string>& args, Options& options, std::string& error);
+// The arguments before `given_from` are the config file's (config.h): a
+// patch comes between them and the command line's for the gate.
+bool ParseOptions(const std::vector<std::string>& args, Options& options, std::string& error,
+                  std::size_t given_from = 0);
 
 // The driver that `wanted` names among `names` (the listed order): a number
 // from 1 counts in the list, otherwise the exact name. -1, with the problem

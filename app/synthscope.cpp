@@ -54,7 +54,9 @@ base::Result<console::Preset> PresetFor(const Options& options) {
 }  // namespace
 
 Synthscope::Synthscope(const Options& options, std::string executable)
-    : options_(options), executable_(std::move(executable)) {}
+    : options_(options),
+      executable_(std::move(executable)),
+      timed_notes_(static_cast<long long>(options.note_length * 1e9)) {}
 
 int Synthscope::UsageError(const std::string& message) {
   std::fprintf(stderr, "synthscope: %s\n", message.c_str());
@@ -112,12 +114,15 @@ int Synthscope::Run() {
     signal(SIGXFSZ, SIG_IGN);  // a file grown past its size limit is a write failure, said as one
   }
   synth::Settings& s = instrument_.Settings();
+  // The gate: the config's, then the patch's, then the command line's.
+  if (options_.config_gate) s.Gate = *options_.config_gate ? 1 : 0;
   if (const char* url = std::getenv("NSM_URL"); url && *url) {
     if (const base::Status joined = JoinSession(url); !joined) return UsageError(joined.message());
   } else if (!options_.patch.empty()) {
     if (const base::Status loaded = patch::Load(options_.patch, s, counters_); !loaded)
       return UsageError(loaded.message());
   }
+  if (options_.gate) s.Gate = *options_.gate ? 1 : 0;
   // The recording starts by emptying its file: it must not be the sound kept.
   if (!options_.record.empty() && !options_.patch.empty() && files::SameFile(options_.record, options_.patch))
     return UsageError("cannot record to " + base::Printable(options_.record) +
@@ -233,7 +238,7 @@ void Synthscope::TakeTerminalKeys() {
   escape_timer_ = 0;
   int key;
   while (!loop_.Stopped() && terminal_.Take(key)) {
-    if (Press(key, layout_)) loop_.Stop();
+    if (Press(key, layout_, false)) loop_.Stop();
     AfterEvent();
   }
   if (terminal_.Waiting())
@@ -255,7 +260,12 @@ void Synthscope::OnWindow() {
     return;
   }
   bool quit = false;
-  window_.TakeKeys([&](int k) { quit = quit || Press(k, window_layout_); });
+  window_.TakeKeys([&](const window::KeyEvent& k) {
+    if (k.kind == window::KeyEvent::Release) return LiftWindowKey(k.key);
+    control::KeyLayout unread = window_layout_;  // read without moving the layout's own reading
+    if (k.kind == window::KeyEvent::Repeat && control::NoteKey(unread.Translate(k.key))) return;  // one note held
+    quit = quit || Press(k.key, window_layout_, true);
+  });
   if (quit) loop_.Stop();
   AfterEvent();
 }
@@ -287,8 +297,9 @@ void Synthscope::OnSession() {
 }
 
 // One key, from the terminal or from the window, each through its own
-// reading of the layout: true for ESC.
-bool Synthscope::Press(int key, control::KeyLayout& from) {
+// reading of the layout: true for ESC. `held` for a key whose release will
+// be told (the window's).
+bool Synthscope::Press(int key, control::KeyLayout& from, bool held) {
   if (key == console::Escape) return true;
   const int mapped = from.Translate(key);
   if (mapped == control::KeyLayout::Pending) return false;
@@ -303,10 +314,62 @@ bool Synthscope::Press(int key, control::KeyLayout& from) {
     window_.ShowLabels(!window_.LabelsShown());
     RememberLabels(window_.LabelsShown());
   }
+  if (command == control::Command::Gate) {
+    control::ToggleGate(s);
+    dirty_ = true;
+  }
+  if (command == control::Command::Silence) {
+    dirty_ = dirty_ || s.Gate == 0;
+    control::SilenceAll(s, notes_);
+    timed_notes_.Clear();
+    window_notes_.clear();
+    LiftDueNotes();  // none left: the timer goes
+  }
   if (control::ApplyKey(s, counters_, mapped)) dirty_ = true;
+  if (s.Gate != 0 && control::NoteKey(mapped)) PlayNote(key, held);
   PrintReadout();
   TellDirty();
   return false;
+}
+
+// With the gate on, the note a note key just set is struck: held until the
+// window's key comes up, or for the note length on the terminal, which
+// tells no release; the terminal's auto-repeat of a key whose note still
+// sounds extends the note instead.
+void Synthscope::PlayNote(int key, bool held) {
+  synth::Settings& s = instrument_.Settings();
+  const std::int32_t note = s.Note;
+  if (held) {
+    LiftWindowKey(key);  // pressed again with no release seen: its old note goes
+    notes_.Strike(s, note);
+    window_notes_.emplace_back(key, note);
+    return;
+  }
+  if (timed_notes_.Press(key, note, events::NowNs()) == control::TimedNotes::Action::Strike) notes_.Strike(s, note);
+  LiftDueNotes();
+}
+
+void Synthscope::LiftWindowKey(int key) {
+  for (auto k = window_notes_.begin(); k != window_notes_.end(); ++k)
+    if (k->first == key) {
+      notes_.Lift(instrument_.Settings(), k->second);
+      window_notes_.erase(k);
+      return;
+    }
+}
+
+// The terminal's notes whose length ran out are lifted; the loop's timer
+// is set for the next.
+void Synthscope::LiftDueNotes() {
+  loop_.Cancel(lift_timer_);
+  lift_timer_ = 0;
+  std::int32_t note = 0;
+  while (timed_notes_.TakeDue(events::NowNs(), note)) notes_.Lift(instrument_.Settings(), note);
+  if (const long long next = timed_notes_.NextLift(); next >= 0)
+    lift_timer_ = loop_.At(next, [this] {
+      lift_timer_ = 0;
+      LiftDueNotes();
+    });
 }
 
 void Synthscope::PrintReadout() {

@@ -7,8 +7,11 @@
 // process ends, and how.
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "app/instrument_source.h"
 #include "app/options.h"
@@ -16,6 +19,7 @@
 #include "console/keyboard.h"
 #include "control/layout.h"
 #include "control/notes.h"
+#include "control/timed_notes.h"
 #include "engine/instrument.h"
 #include "events/event_loop.h"
 #include "events/signal_source.h"
@@ -57,7 +61,10 @@ class Synthscope {
   void OnMidi(int backend);
   void OnSession();
   void AfterEvent();
-  bool Press(int key, control::KeyLayout& from);
+  bool Press(int key, control::KeyLayout& from, bool held);
+  void PlayNote(int key, bool held);
+  void LiftWindowKey(int key);
+  void LiftDueNotes();
   void PrintReadout();
   void TellDirty();
   void Shutdown();
@@ -90,8 +97,11 @@ class Synthscope {
   midi::MidiLinks& midi_links_ = *new midi::MidiLinks;
   nsm::NsmClient* session_ = nullptr;
 
-  synth::WaveCounters counters_{};  // the keys' own, the control thread's
-  control::Notes notes_;            // the notes held, the control thread's
+  synth::WaveCounters counters_{};   // the keys' own, the control thread's
+  control::Notes notes_;             // the notes held, the control thread's
+  control::TimedNotes timed_notes_;  // the terminal's note keys, lifted after the note length
+  events::EventLoop::TimerId lift_timer_ = 0;
+  std::vector<std::pair<int, std::int32_t>> window_notes_;  // each window key held down and the note it struck
   control::KeyLayout layout_{control::Layout::Azerty};
   control::KeyLayout window_layout_{control::Layout::Azerty};  // its own reading of the layout, for the window's keys
   bool has_window_ = false;

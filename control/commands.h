@@ -1,12 +1,14 @@
 // The keys that act on the program rather than on the sound's settings:
 // Ctrl+S keeps the sound in its patch file, Ctrl+N puts the settings back
-// to the start, Tab shows or hides the labels over the scope. The same on
-// every layout; the program carries each out (files, the window).
+// to the start, Tab shows or hides the labels over the scope, Ctrl+G
+// switches the gate on or off, and Space silences everything at once. The
+// same on every layout; the program carries each out (files, the window,
+// the notes).
 #pragma once
 
 namespace control {
 
-enum class Command { None, Save, Start, Labels };
+enum class Command { None, Save, Start, Labels, Gate, Silence };
 
 // The command bound to a key (an 8-bit character taken as signed), or None.
 constexpr Command CommandFor(int key) {
@@ -17,6 +19,10 @@ constexpr Command CommandFor(int key) {
       return Command::Start;
     case '\t':
       return Command::Labels;
+    case 0x07:  // Ctrl+G
+      return Command::Gate;
+    case ' ':
+      return Command::Silence;
     default:
       return Command::None;
   }

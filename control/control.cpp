@@ -84,10 +84,26 @@ bool ApplyKey(synth::Settings& s, synth::WaveCounters& counters, int key) {
   return bound;
 }
 
+bool NoteKey(int key) {
+  if (NoteFor(key) >= 0) return true;
+  for (const settings::Setting& row : settings::Table)
+    if (row.field == settings::Field::Note && key != 0 && (key == row.up || key == row.down)) return true;
+  return false;
+}
+
+void ToggleGate(synth::Settings& s) { s.Gate = s.Gate != 0 ? 0 : 1; }
+
+void SilenceAll(synth::Settings& s, Notes& notes) {
+  s.Gate = 1;
+  notes.Silence(s);
+}
+
 void Settle(synth::Settings& s, synth::WaveCounters& counters) { ApplyKey(s, counters, 0); }  // 0 is bound to nothing
 
 void Restart(synth::Settings& s, synth::WaveCounters& counters) {
+  const std::int32_t gate = s.Gate;
   synth::CopySettings(synth::Settings(), s);
+  s.Gate = gate;
   counters = {};
   s.Restarts = s.Restarts + 1;
 }

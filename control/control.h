@@ -10,6 +10,7 @@
 
 #include <cstdio>
 
+#include "control/notes.h"
 #include "synth/readout.h"
 #include "synth/settings.h"
 
@@ -20,6 +21,7 @@ inline constexpr const char* HelpLines[] = {
     "[aqzs edrftg yhujik olpm our] modifier les trucs \n",
     "[+-] change type OSC1 [7894] le type des LFO1234\n",
     "[wxcvbn,;] pour les notes (foireuxmaismarche)\n",
+    "[^G] porte on/off [ESPACE] silence\n",
 };
 
 // Applies one key (an 8-bit character taken as signed) to the state; true
@@ -27,12 +29,26 @@ inline constexpr const char* HelpLines[] = {
 // change nothing but the clamp.
 bool ApplyKey(synth::Settings& s, synth::WaveCounters& counters, int key);
 
+// Whether a key (of the map, as ApplyKey takes it) plays a note: the
+// bottom row's fixed notes and the note's own step keys. With the gate on,
+// such a key strikes the note it set.
+bool NoteKey(int key);
+
+// Ctrl+G: the gate on if it was off, off if it was on.
+void ToggleGate(synth::Settings& s);
+
+// Space: every note forgotten and the sound faded within a few
+// milliseconds. The gate is switched on if it was off, since the endless
+// sound it lets through could not be silenced otherwise.
+void SilenceAll(synth::Settings& s, Notes& notes);
+
 // What follows every key, for a change made otherwise (MIDI): the counters
 // wrap and set the waveforms, and the clamp.
 void Settle(synth::Settings& s, synth::WaveCounters& counters);
 
-// Back to the start (Ctrl+N): every setting and counter at its start value,
-// OSC1 at the start note's frequency from the next block on.
+// Back to the start (Ctrl+N): every setting and counter at its start value
+// but the gate, which stays as the player left it, and OSC1 at the start
+// note's frequency from the next block on.
 void Restart(synth::Settings& s, synth::WaveCounters& counters);
 
 // The note line and the five oscillator lines: the settings, OSC1's

@@ -55,8 +55,9 @@ std::vector<std::string> LabelLines(const synth::Settings& s, const KeyLayout& l
   static const char* const targets[synth::OscillatorCount] = {"", "amplitude", "frequency", "phase", "frequency"};
   std::vector<std::string> lines;
   const std::int32_t note = s.Note;
-  lines.push_back(Line("note %d  %s  %.3f Hz", static_cast<int>(note), NoteName(note).c_str(),
-                       static_cast<double>(synth::NoteFrequency(note))));
+  // The gate on the note's line: a line more would cover more of the picture.
+  lines.push_back(Line("note %d  %s  %.3f Hz  gate %s", static_cast<int>(note), NoteName(note).c_str(),
+                       static_cast<double>(synth::NoteFrequency(note)), s.Gate != 0 ? "on" : "off"));
   for (int i = 0; i < synth::OscillatorCount; ++i) {
     const synth::OscillatorSettings& o = s.Oscillator(i);
     const float freq = i == 0 ? synth::NoteFrequency(note) : float(o.Freq);

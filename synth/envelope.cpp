@@ -60,6 +60,7 @@ void Envelope::Apply(const Settings& s, double rate, float* level, int count) {
   const bool sounding = stage_ == Stage::Attack || stage_ == Stage::Decay || stage_ == Stage::Sustain;
   if (stage_ == Stage::Open) {
     loudness_ = 1.0f;
+    silencing_ = silenced && !held;  // silenced as the gate comes on: the quick fade, not the release
     Start(held ? Stage::Decay : Stage::Release, s, rate);
   } else if (struck) {
     Start(Stage::Attack, s, rate);

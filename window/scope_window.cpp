@@ -48,7 +48,8 @@ SDL_Surface* OpenVideo(std::string& why) {
     return nullptr;
   }
   SDL_WM_SetCaption(Title, "synthscope");
-  SDL_EnableUNICODE(1);  // keys as the characters a terminal sends
+  SDL_EnableUNICODE(1);                                  // keys as the characters a terminal sends
+  SDL_EnableKeyRepeat(RepeatDelayMs, RepeatIntervalMs);  // a key held repeats, as on a terminal
   return screen;
 }
 
@@ -135,7 +136,7 @@ void ScopeWindow::Notify(Event e) {
   wake_->Notify();
 }
 
-void ScopeWindow::PushKey(int key) {
+void ScopeWindow::PushKey(KeyEvent key) {
   const unsigned head = keys_head_.load(std::memory_order_relaxed);
   if (head - keys_tail_.load(std::memory_order_acquire) >= KeyRing) return;
   keys_[head % KeyRing] = key;
@@ -161,6 +162,7 @@ void ScopeWindow::Run(scope::PictureExchange* pictures, std::promise<std::string
 
   const scope::Canvas* shown = nullptr;
   std::vector<std::string> labels;  // as last drawn; empty when none are
+  KeyTracker keys;
   events::Pacer pacer(events::DisplayFrameNs);
   for (int frame = 1; !stop_.load(std::memory_order_relaxed); ++frame) {
     bool redraw = false;
@@ -168,8 +170,9 @@ void ScopeWindow::Run(scope::PictureExchange* pictures, std::promise<std::string
     while (SDL_PollEvent(&e)) {
       if (e.type == SDL_QUIT) Notify(CloseRequested);
       if (e.type == SDL_VIDEOEXPOSE) redraw = true;
-      if (e.type == SDL_KEYDOWN)
-        if (const int key = CharacterOf(e.key.keysym)) PushKey(key);
+      KeyEvent key{};
+      if (e.type == SDL_KEYDOWN && keys.Down(e.key.keysym.sym, CharacterOf(e.key.keysym), key)) PushKey(key);
+      if (e.type == SDL_KEYUP && keys.Up(e.key.keysym.sym, key)) PushKey(key);
     }
     if (frame % WindowCheckFrames == 0 && !WindowThere()) {
       Notify(DisplayLost);  // the display is still there: the thread ends once told

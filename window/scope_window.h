@@ -16,6 +16,7 @@
 #include "events/wake_pipe.h"
 #include "scope/picture_exchange.h"
 #include "synth/settings.h"
+#include "window/key_tracker.h"
 
 namespace window {
 
@@ -42,8 +43,9 @@ class ScopeWindow {
   int WakeFd() const { return wake_->Fd(); }
   // The events since the last call (a mask of Event), and the wake-up read.
   int TakeEvents();
-  // The keys pressed in the window since the last call, in order: the
-  // characters a terminal would have sent (ESC 27, Tab 9, Ctrl+S 19).
+  // The keys pressed, repeated and released in the window since the last
+  // call, in order, each as the character a terminal would have sent (ESC
+  // 27, Tab 9, Ctrl+S 19).
   template <typename Take>
   void TakeKeys(Take take) {
     for (unsigned tail = keys_tail_.load(std::memory_order_relaxed); tail != keys_head_.load(std::memory_order_acquire);
@@ -60,7 +62,7 @@ class ScopeWindow {
 
  private:
   void Run(scope::PictureExchange* pictures, std::promise<std::string> opened);
-  void PushKey(int key);
+  void PushKey(KeyEvent key);
   void Notify(Event e);
   static void OnDisplayLost();
 
@@ -75,10 +77,11 @@ class ScopeWindow {
   const synth::Settings* settings_ = nullptr;
   control::KeyLayout layout_;
 
-  // Keys from the window's thread to the control loop: one producer, one
-  // consumer; a key that finds the ring full is dropped.
+  // Keys from the window's thread to the control loop, presses and releases
+  // in the one ring so that they stay in order: one producer, one consumer;
+  // a key that finds the ring full is dropped.
   static constexpr unsigned KeyRing = 256;
-  int keys_[KeyRing] = {};
+  KeyEvent keys_[KeyRing] = {};
   std::atomic<unsigned> keys_head_{0}, keys_tail_{0};
 };
 

@@ -60,7 +60,8 @@ OUTPUT_MENU = (SEPARATOR + "Output Type\n" + SEPARATOR + "1 - Direct Sound\n2 - 
                "3 - ASIO\n4 - NoSound\n" + SEPARATOR + "Press a corresponding number or ESC to quit\n")
 HELP = ("[aqzs edrftg yhujik olpm our] modifier les trucs \n"
         "[+-] change type OSC1 [7894] le type des LFO1234\n"
-        "[wxcvbn,;] pour les notes (foireuxmaismarche)\n")
+        "[wxcvbn,;] pour les notes (foireuxmaismarche)\n"
+        "[^G] porte on/off [ESPACE] silence\n")
 START_LFO = "Freq [0.000] Ampl [1.000] Phase [1.000] - AFreq [0.000] AAmpl [1.000] APhase [1.000]  \n"
 
 

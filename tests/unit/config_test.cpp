@@ -7,6 +7,7 @@
 
 #include <cstdlib>
 #include <fstream>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -56,6 +57,23 @@ TEST_F(Config, NoFileIsNoDefaults) {
   EXPECT_TRUE(read.value().empty());
 }
 
+// The config's gate stays apart from the command line's: a patch comes between.
+TEST_F(Config, GateAndNoteLengthAreTheConfigsOwn) {
+  std::vector<std::string> args;
+  std::string error;
+  ASSERT_TRUE(Read("gate = on\nnote-length = 1.5\n", args, error)) << error;
+  const std::size_t from_config = args.size();
+  app::Options o;
+  ASSERT_TRUE(app::ParseOptions(args, o, error, from_config)) << error;
+  EXPECT_EQ(o.config_gate, std::optional<bool>(true));
+  EXPECT_EQ(o.gate, std::nullopt);
+  EXPECT_EQ(o.note_length, 1.5);
+  args.insert(args.end(), {"--gate", "off"});
+  ASSERT_TRUE(app::ParseOptions(args, o, error, from_config)) << error;
+  EXPECT_EQ(o.config_gate, std::optional<bool>(true));
+  EXPECT_EQ(o.gate, std::optional<bool>(false));
+}
+
 TEST_F(Config, MistakesNameTheFileAndLine) {
   struct Case {
     std::string text, error;
@@ -63,7 +81,10 @@ TEST_F(Config, MistakesNameTheFileAndLine) {
   const Case cases[] = {
       {"keys = qwerty\nkeys qwerty\n", ":2: not a name = value line"},
       {"colour = blue\n",
-       ":1: unknown setting 'colour' (the settings are output, driver, keys, midi, patch and labels)"},
+       ":1: unknown setting 'colour' (the settings are output, driver, keys, midi, patch, labels, gate and "
+       "note-length)"},
+      {"gate = maybe\n", ":1: --gate is on or off, not 'maybe'"},
+      {"note-length = 0.001\n", ":1: --note-length is a number of seconds from 0.01 to 60, not '0.001'"},
       {"\nkeys = dvorak\n", ":2: no keyboard layout 'dvorak' (the layouts are azerty, qwerty or qwertz)"},
       {"output = pulse\n", ":1: no output type 'pulse' (the types are alsa, oss, jack, none, or 1 to 4)"},
       {"patch =\n", ":1: --patch needs a value: the patch file"},

@@ -7,6 +7,8 @@
 #include <initializer_list>
 #include <limits>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "capture.h"
 #include "synth/oscillator.h"
@@ -235,6 +237,57 @@ TEST(Keys, RestartPutsEverySettingAndCounterBack) {
   }
   EXPECT_EQ(s.Note, start.Note);
   EXPECT_EQ(s.Restarts, 1u);  // OSC1's own frequency follows at the next block
+}
+
+TEST(Keys, RestartLeavesTheGateAsItIs) {
+  for (const std::int32_t gate : {0, 1}) {
+    Settings s;
+    synth::WaveCounters counters{};
+    s.Gate = gate;
+    s.Attack = 2.0f;
+    control::Restart(s, counters);
+    EXPECT_EQ(s.Gate, gate);
+    EXPECT_EQ(s.Attack, Settings().Attack) << "the rest of the envelope goes back";
+  }
+}
+
+TEST(Keys, NoteKeysAreTheBottomRowAndTheNotesSteps) {
+  const std::pair<char, bool> table[] = {
+      {'w', true},  {'x', true},     {'c', true},   {'v', true},  {'b', true},  {'n', true},  {',', true},
+      {';', true},  {'a', true},     {'q', true},   {'e', false}, {'z', false}, {'+', false}, {'7', false},
+      {' ', false}, {'\x07', false}, {'\0', false}, {'m', false}, {'h', false},
+  };
+  for (const auto& [key, note] : table) EXPECT_EQ(control::NoteKey(key), note) << int(key);
+}
+
+TEST(Keys, CtrlGSwitchesTheGate) {
+  Settings s;
+  const std::int32_t expected[] = {1, 0, 1};
+  for (const std::int32_t gate : expected) {
+    control::ToggleGate(s);
+    EXPECT_EQ(s.Gate, gate);
+  }
+}
+
+// Space: whatever was held, nothing is, the gate is on and one silence is asked for.
+TEST(Keys, SpaceSilencesEverythingWithTheGateOn) {
+  struct Case {
+    const char* name;
+    std::int32_t gate;
+    std::vector<int> held;
+  };
+  const Case cases[] = {{"the endless sound", 0, {}}, {"notes held", 1, {60, 64}}, {"nothing playing", 1, {}}};
+  for (const Case& c : cases) {
+    Settings s;
+    control::Notes notes;
+    s.Gate = c.gate;
+    for (int note : c.held) notes.Strike(s, note);
+    control::SilenceAll(s, notes);
+    EXPECT_EQ(s.Gate, 1) << c.name;
+    EXPECT_EQ(s.Held, 0) << c.name;
+    EXPECT_EQ(notes.Count(), 0) << c.name;
+    EXPECT_EQ(s.Silences, 1u) << c.name;
+  }
 }
 
 }  // namespace

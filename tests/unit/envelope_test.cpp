@@ -148,6 +148,22 @@ TEST(Envelope, SwitchingTheGateOnFadesTheEndlessSound) {
   EXPECT_EQ(out[11], 0.0f);
 }
 
+// Silenced as the gate comes on (Space with the gate off): the endless
+// sound fades in SilenceSeconds (3 steps here), not over the release.
+TEST(Envelope, SilencedAsTheGateComesOnFadesAtOnce) {
+  Settings s = GateOn(0.01f, 0.0f, 1.0f, 0.05f);
+  s.Gate = 0;
+  Envelope e;
+  Play(e, s, 3);
+  s.Gate = 1;
+  s.Silences = s.Silences + 1;
+  const std::vector<float> out = Play(e, s, 4);
+  EXPECT_NEAR(out[0], 2.0f / 3.0f, 1e-6);
+  EXPECT_NEAR(out[1], 1.0f / 3.0f, 1e-6);
+  EXPECT_EQ(out[2], 0.0f);
+  EXPECT_EQ(out[3], 0.0f);
+}
+
 // A note's level from its velocity: (1 - s) + s (v / 127)^2.
 TEST(Envelope, VelocityThroughTheSquaredCurve) {
   struct Case {

@@ -22,7 +22,7 @@ TEST(Labels, FollowTheKeysAsTheyAreSet) {
   for (char key : std::string("weeeff+++44ii")) control::ApplyKey(s, s_counters, key);
   const std::vector<std::string> lines = control::LabelLines(s, control::KeyLayout(control::Layout::Qwerty));
   const std::vector<std::string> expected = {
-      "note 61  C5  523.251 Hz",  // the note's own frequency, not the read-out's, which lags a block
+      "note 61  C5  523.251 Hz  gate off",  // the note's own frequency, not the read-out's, which lags a block
       "OSC1 white shifted ramp   523.251 Hz  ampl  1.000  ",
       "LFO1 blue  sine             1.500 Hz  ampl  0.980  acts on OSC1 amplitude",
       "LFO2 green sine             0.000 Hz  ampl  1.000  off (frequency or amplitude 0)",
@@ -32,9 +32,16 @@ TEST(Labels, FollowTheKeysAsTheyAreSet) {
       "[qaws edrftg yhujik olp; our] modifier les trucs ",
       "[+-] change type OSC1 [7894] le type des LFO1234",
       "[zxcvbnm,] pour les notes (foireuxmaismarche)",
+      "[^G] porte on/off [ESPACE] silence",
       "Ctrl+S keeps the sound, Ctrl+N starts again, Tab hides these labels",
   };
   EXPECT_EQ(lines, expected);
+}
+
+TEST(Labels, ShowTheGate) {
+  synth::Settings s;
+  s.Gate = 1;
+  EXPECT_EQ(control::LabelLines(s, control::KeyLayout())[0], "note 58  A4  440.000 Hz  gate on");
 }
 
 }  // namespace

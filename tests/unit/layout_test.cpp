@@ -60,6 +60,9 @@ TEST(Layout, HelpLinesShowTheLayoutsKeys) {
   EXPECT_EQ(qwerty.Help(control::HelpLines[1]), control::HelpLines[1]);
   EXPECT_EQ(qwerty.Help(control::HelpLines[2]), "[zxcvbnm,] pour les notes (foireuxmaismarche)\n");
   EXPECT_EQ(qwertz.Help(control::HelpLines[0]), "[qaws edrftg zhujik olp\xC3\xB6 our] modifier les trucs \n");
+  // The keys of the same place on every layout.
+  EXPECT_EQ(qwerty.Help(control::HelpLines[3]), "[^G] porte on/off [ESPACE] silence\n");
+  EXPECT_EQ(qwertz.Help(control::HelpLines[3]), "[^G] porte on/off [ESPACE] silence\n");
 }
 
 TEST(Layout, Names) {

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -57,13 +58,13 @@ TEST(Options, MistakesAreNamedWithTheChoices) {
   const Case cases[] = {
       {{"--loud"},
        "unknown option '--loud' (the options are --output, --driver, --record, --midi, --patch, --keys, --labels, "
-       "--list, --help and --version)"},
+       "--gate, --note-length, --list, --help and --version)"},
       {{"-o", "jack"},
        "unknown option '-o' (the options are --output, --driver, --record, --midi, --patch, --keys, --labels, "
-       "--list, --help and --version)"},
+       "--gate, --note-length, --list, --help and --version)"},
       {{"jack"},
        "unknown option 'jack' (the options are --output, --driver, --record, --midi, --patch, --keys, --labels, "
-       "--list, --help and --version)"},
+       "--gate, --note-length, --list, --help and --version)"},
       {{"--output"}, "--output needs a value: alsa, oss, jack, none, or 1 to 4"},
       {{"--output", ""}, "--output needs a value: alsa, oss, jack, none, or 1 to 4"},
       {{"--output", "pulse"}, "no output type 'pulse' (the types are alsa, oss, jack, none, or 1 to 4)"},
@@ -74,6 +75,15 @@ TEST(Options, MistakesAreNamedWithTheChoices) {
       {{"--driver", "system"}, "--driver needs --output (alsa, oss, jack, none, or 1 to 4)"},
       {{"--midi"}, "--midi needs a value: alsa, jack or none"},
       {{"--midi", "both"}, "no MIDI input 'both' (the choices are alsa, jack or none)"},
+      {{"--gate"}, "--gate needs a value: on or off"},
+      {{"--gate", "yes"}, "--gate is on or off, not 'yes'"},
+      {{"--note-length"}, "--note-length needs a value: seconds, from 0.01 to 60"},
+      {{"--note-length", "0"}, "--note-length is a number of seconds from 0.01 to 60, not '0'"},
+      {{"--note-length", "61"}, "--note-length is a number of seconds from 0.01 to 60, not '61'"},
+      {{"--note-length", "-1"}, "--note-length is a number of seconds from 0.01 to 60, not '-1'"},
+      {{"--note-length", "0.5s"}, "--note-length is a number of seconds from 0.01 to 60, not '0.5s'"},
+      {{"--note-length", "1e1"}, "--note-length is a number of seconds from 0.01 to 60, not '1e1'"},
+      {{"--note-length", "."}, "--note-length is a number of seconds from 0.01 to 60, not '.'"},
   };
   for (const Case& c : cases) {
     app::Options o;
@@ -81,6 +91,37 @@ TEST(Options, MistakesAreNamedWithTheChoices) {
     EXPECT_FALSE(app::ParseOptions(c.args, o, error)) << ::testing::PrintToString(c.args);
     EXPECT_EQ(error, c.error);
     EXPECT_EQ(error.find('\n'), std::string::npos);
+  }
+}
+
+// The gate: the config's (the arguments before `given_from`) and the command
+// line's apart, since a patch comes between them; the last of each counts.
+TEST(Options, GateAndNoteLength) {
+  struct Case {
+    Args args;
+    std::size_t given_from;
+    std::optional<bool> config_gate, gate;
+    double note_length;
+  };
+  const Case cases[] = {
+      {{}, 0, std::nullopt, std::nullopt, 0.6},
+      {{"--gate", "on"}, 0, std::nullopt, true, 0.6},
+      {{"--gate", "off"}, 0, std::nullopt, false, 0.6},
+      {{"--gate", "on"}, 2, true, std::nullopt, 0.6},
+      {{"--gate", "on", "--gate", "off"}, 2, true, false, 0.6},
+      {{"--gate", "off", "--gate", "on"}, 0, std::nullopt, true, 0.6},
+      {{"--note-length", "1.25"}, 0, std::nullopt, std::nullopt, 1.25},
+      {{"--note-length", "0.01"}, 0, std::nullopt, std::nullopt, 0.01},
+      {{"--note-length", "60"}, 0, std::nullopt, std::nullopt, 60.0},
+      {{"--note-length", "2", "--note-length", ".3"}, 2, std::nullopt, std::nullopt, 0.3},
+  };
+  for (const Case& c : cases) {
+    app::Options o;
+    std::string error;
+    ASSERT_TRUE(app::ParseOptions(c.args, o, error, c.given_from)) << ::testing::PrintToString(c.args) << error;
+    EXPECT_EQ(o.config_gate, c.config_gate) << ::testing::PrintToString(c.args);
+    EXPECT_EQ(o.gate, c.gate) << ::testing::PrintToString(c.args);
+    EXPECT_EQ(o.note_length, c.note_length) << ::testing::PrintToString(c.args);
   }
 }
 
