@@ -137,13 +137,14 @@ BENCHMARK(RendererCombinations)
     ->Unit(benchmark::kMillisecond);
 
 // The draws of the scope's pass alone, as the audio thread takes them after
-// a block whose settings stood still; the time shown is per pass step.
-// Cases: 0, one noise modulator; 1, three noise modulators and OSC1 on a
-// sine; 2, OSC1 on noise under sine modulators; 3, OSC1 on noise following
-// LFO1 and LFO2 on noise; 4, every oscillator on noise.
+// a block whose settings stood still, or with LFO1's amplitude moved before
+// each ("moving"); the time shown is per pass step. Cases: 0, one noise
+// modulator; 1, three noise modulators and OSC1 on a sine; 2, OSC1 on noise
+// under sine modulators; 3, OSC1 on noise following LFO1 and LFO2 on noise;
+// 4, every oscillator on noise; 5, OSC1 on noise under LFO1 on a pulse.
 void PassDrawsWalk(benchmark::State& state) {
-  static const int cases[][synth::OscillatorCount] = {
-      {1, 1, 1, 5, 1}, {1, 1, 5, 5, 5}, {5, 1, 1, 1, 1}, {5, 5, 5, 1, 1}, {5, 5, 5, 5, 5}};
+  static const int cases[][synth::OscillatorCount] = {{1, 1, 1, 5, 1}, {1, 1, 5, 5, 5}, {5, 1, 1, 1, 1},
+                                                      {5, 5, 5, 1, 1}, {5, 5, 5, 5, 5}, {5, 4, 3, 2, 1}};
   synth::Settings s;
   AllModulatorsOn(s);
   for (int i = 0; i < synth::OscillatorCount; ++i) s.Oscillator(i).Wave = cases[state.range(0)][i];
@@ -151,14 +152,19 @@ void PassDrawsWalk(benchmark::State& state) {
   scope::PassInput in = scope::PassInputOf(s, v);
   scope::PassDraws draws;
   synth::RandomSource random;
+  int index = 0;
   for (auto _ : state) {
+    if (state.range(1)) in.osc[1].Ampl = bench_sweep::MovedValue(index++);
     in.random = random.State;
     draws.Advance(in, random);
   }
   benchmark::DoNotOptimize(random.State);
   state.SetItemsProcessed(state.iterations() * scope::PassSteps);
 }
-BENCHMARK(PassDrawsWalk)->ArgName("case")->DenseRange(0, 4)->Unit(benchmark::kMicrosecond);
+BENCHMARK(PassDrawsWalk)
+    ->ArgNames({"case", "moving"})
+    ->ArgsProduct({{0, 1, 2, 3, 4, 5}, {0, 1}})
+    ->Unit(benchmark::kMicrosecond);
 
 // The gate and envelope over one block of voice outputs, a note held: in
 // its sustain, or in an attack too long to end within the run.

@@ -3,6 +3,7 @@
 #include <immintrin.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 
 #include "scope/scope.h"
@@ -159,6 +160,21 @@ struct PassDraws::Layout {
   float Level(int j, int t) const { return noise[j] ? rest[j] : levels[j] ? levels[j][t] : 0.0f; }
 };
 
+namespace {
+
+// Whether LFO1's levels decide none of OSC1's draws: they decide only
+// whether OSC1's amplitude `ampl` is 0. For |ampl| of at least 1e-30 (or
+// not finite), ampl * v + ampl is 0 only for v exactly -1 (both floats, the
+// product exact in double, the sum at least |ampl| 2^-24, beyond float's
+// smallest normal); a sine or a pulse of an amplitude below 1 in size never
+// reaches -1.
+bool NeverSilences(const PassInput::Osc& lfo1, float ampl) {
+  const bool sine = lfo1.Wave == synth::WaveSine || lfo1.Wave == synth::WavePulse;
+  return sine && std::fabs(lfo1.Ampl) < 1.0f && !(std::fabs(ampl) < 1e-30f);
+}
+
+}  // namespace
+
 std::uint32_t PassDraws::CodeFor(float ampl, float freq) {
   if (ampl == 0) return NoDraw;
   const std::int64_t n = synth::NoiseSpacing(freq);
@@ -186,23 +202,31 @@ PassDraws::PassDraws() : plan_{} {
 void PassDraws::PlanFor(const PassInput& in, const Layout& l) {
   PassInput key = in;
   key.random = 0;
+  if (!l.acts[1]) key.osc[1] = {};  // LFO1 acting on nothing, or on nothing that decides a draw
   if (plan_.ready && plan_.key == key) return;
   std::uint32_t* slots = plan_.slots.get();
   std::uint32_t at = 0;
   // Neighbouring steps mostly share a spacing: its code is worked out once.
   std::int64_t last_n = 0;
   std::uint32_t last_code = NoBurst;
+  // Each followed modulator's levels, or its rest level at every step.
+  const float* level[OscillatorCount] = {};
+  float steady[OscillatorCount] = {};
+  for (int j : Followed) {
+    level[j] = l.noise[j] ? nullptr : l.levels[j];
+    steady[j] = l.rest[j];
+  }
+  const PassInput::Osc& o = in.osc[0];
   for (int t = 0; t < PassSteps; ++t) {
     plan_.start[t] = at;
     for (int s = 0; s < l.mods; ++s) {
       plan_.followed[at] = l.noise[l.kind[s]];
       slots[at++] = l.code[s];
     }
-    const PassInput::Osc& o = in.osc[0];
     float ampl = o.Ampl, freq = o.Freq;
-    if (l.acts[1]) ampl = synth::Modulated(ampl, l.Level(1, t));
-    if (l.acts[2]) freq = synth::Modulated(freq, l.Level(2, t));
-    if (l.acts[4]) freq = synth::Modulated(freq, l.Level(4, t));
+    if (l.acts[1]) ampl = synth::Modulated(ampl, level[1] ? level[1][t] : steady[1]);
+    if (l.acts[2]) freq = synth::Modulated(freq, level[2] ? level[2][t] : steady[2]);
+    if (l.acts[4]) freq = synth::Modulated(freq, level[4] ? level[4][t] : steady[4]);
     if (ampl == 0) continue;  // no draw
     const std::int64_t n = synth::NoiseSpacing(freq);
     if (n != last_n) {
@@ -292,6 +316,7 @@ void PassDraws::Advance(const PassInput& in, synth::RandomSource& random) {
   for (int f = 0; f < 3; ++f) {
     const int j = Followed[f];
     if (!l.osc || !synth::Acts(o[j].Ampl, o[j].Freq)) continue;
+    if (j == 1 && NeverSilences(o[1], o[0].Ampl)) continue;
     l.acts[j] = true;
     if (o[j].Wave == WaveNoise) {
       l.noise[j] = true;

@@ -22,12 +22,13 @@ using voice_patches::Bits;
 using voice_patches::RandomPatch;
 
 // OSC1 on noise, the given modulators acting on noise too and the others on
-// sines, LFO3 on noise where asked: the settings of one case.
+// `wave`, LFO3 on noise where asked: the settings of one case.
 struct FollowedNoise {
   const char* name;
   float lfo_freq, lfo_ampl;  // each modulator's
   float lfo1_ampl;           // LFO1's: 2 holds OSC1's amplitude at 0 between bursts
   int note;                  // OSC1's: 58 is 440 Hz, where its own noise bursts one draw in two
+  int wave = synth::WaveSine;
 };
 
 // The pass as the voice's definition draws it: StepVoice's scope form, one
@@ -103,6 +104,8 @@ TEST(ScopePass, DrawsMatchThePassWhereOsc1FollowsNoise) {
       {"OSC1's amplitude 0 between bursts", 441.0f, 0.3f, 2.0f, 70},
       {"OSC1's amplitude 0 between rare bursts", 3.0f, 0.3f, 2.0f, 58},
       {"spacings beyond the draws' range", -90000.0f, 1.5f, 0.7f, 40},
+      {"OSC1's amplitude 0 under a pulse of 1 on LFO1", 3.0f, 0.3f, 1.0f, 58, synth::WavePulse},
+      {"pulses of less than 1", 441.0f, 0.9f, 0.99f, 58, synth::WavePulse},
   };
   // Which of LFO1, LFO2 and LFO4 play noise (bits 0, 1, 2), and LFO3 (bit 3).
   const int sets[] = {1, 2, 4, 3, 5, 6, 7, 7 | 8, 1 | 8};
@@ -118,7 +121,7 @@ TEST(ScopePass, DrawsMatchThePassWhereOsc1FollowsNoise) {
       const int noise_of[] = {1, 2, 8, 4};  // LFO1 .. LFO4
       for (int j = 1; j < synth::OscillatorCount; ++j) {
         synth::OscillatorSettings& o = s.Oscillator(j);
-        o.Wave = (set & noise_of[j - 1]) ? synth::WaveNoise : synth::WaveSine;
+        o.Wave = (set & noise_of[j - 1]) ? synth::WaveNoise : c.wave;
         o.Freq = c.lfo_freq;
         o.Ampl = j == 1 ? c.lfo1_ampl : c.lfo_ampl;
       }
