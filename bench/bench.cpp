@@ -6,7 +6,10 @@
 // voice computed a block at a time within 0.7 x the floor with four
 // modulators and 0.4 x with the start patch; the audio thread's block after a
 // key at a 64-frame period within 5 % of the block (10 % with OSC1 on noise,
-// whose draws for the pass run every block).
+// whose draws for the pass run every block). RendererCombinations and
+// PluginCombinations play every waveform combination and print the five
+// dearest blocks (target: at most 10 % of a 64-frame period, 20 % of a
+// 32-frame one).
 #include <benchmark/benchmark.h>
 
 #include <chrono>
