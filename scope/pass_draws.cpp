@@ -1,6 +1,8 @@
 #include "scope/pass_draws.h"
 
+#if defined(__x86_64__)
 #include <immintrin.h>
+#endif
 
 #include <algorithm>
 #include <cmath>
@@ -86,6 +88,7 @@ int RunPlain(const std::uint32_t* codes, const std::uint8_t* stop, int n, std::u
   return i;
 }
 
+#if defined(__x86_64__)
 // The same with the eight lanes in one AVX2 vector.
 [[gnu::target("avx2")]] int RunAvx2(const std::uint32_t* codes, const std::uint8_t* stop, int n, std::uint32_t& state) {
   const __m256i mul = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(Jump.mul));
@@ -119,9 +122,14 @@ int RunPlain(const std::uint32_t* codes, const std::uint8_t* stop, int n, std::u
   return i + RunPlain(codes + i, stop + i, n - i, state);
 }
 
+#endif
+
 int Run(const std::uint32_t* codes, const std::uint8_t* stop, int n, std::uint32_t& state) {
+#if defined(__x86_64__)
   static const bool avx2 = __builtin_cpu_supports("avx2");
-  return avx2 ? RunAvx2(codes, stop, n, state) : RunPlain(codes, stop, n, state);
+  if (avx2) return RunAvx2(codes, stop, n, state);
+#endif
+  return RunPlain(codes, stop, n, state);
 }
 
 // Slots a window of the fixed pattern holds: a multiple of every count of
