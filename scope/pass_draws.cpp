@@ -194,26 +194,50 @@ std::uint32_t PassDraws::CodeFor(float ampl, float freq) {
 
 const float* PassDraws::Levels::For(const PassInput::Osc& o) {
   if (ready && std::memcmp(&settings, &o, sizeof o) == 0) return values.get();
-  synth::OscillatorLevels(o.Freq, o.Ampl, o.Phase, o.Wave, o.Value, values.get(), PassSteps);
+  const bool ramp = o.Wave == synth::WaveRamp || o.Wave == synth::WaveRampShifted;
+  if (ramp && o.Freq != 0) {
+    // The positions from 0 as the modulator ticks them (a frequency not 0
+    // never stands still).
+    if (!pos_ready || std::memcmp(&pos_freq, &o.Freq, sizeof o.Freq) != 0) {
+      float p = 0.0f;
+      for (int t = 0; t < PassSteps; ++t) pos[t] = p = synth::Advance(p, o.Freq);
+      pos_freq = o.Freq;
+      pos_ready = true;
+    }
+    float* v = values.get();
+    const float a = o.Ampl;
+    if (o.Wave == synth::WaveRamp)
+      for (int t = 0; t < PassSteps; ++t) v[t] = synth::RampLevel(pos[t], a);
+    else
+      for (int t = 0; t < PassSteps; ++t) v[t] = synth::ShiftedRampLevel(pos[t], a);
+  } else {
+    synth::OscillatorLevels(o.Freq, o.Ampl, o.Phase, o.Wave, o.Value, values.get(), PassSteps);
+  }
   settings = o;
   ready = true;
   return values.get();
 }
 
 PassDraws::PassDraws() : plan_{} {
-  for (Levels& l : levels_) l.values = std::make_unique<float[]>(PassSteps);
+  for (Levels& l : levels_) {
+    l.values = std::make_unique<float[]>(PassSteps);
+    l.pos = std::make_unique<float[]>(PassSteps);
+  }
+  spacing_.code = std::make_unique<std::uint32_t[]>(PassSteps);
+  plan_.silent = std::make_unique<std::uint8_t[]>(PassSteps);
   plan_.slots = std::make_unique<std::uint32_t[]>(static_cast<std::size_t>(OscillatorCount) * PassSteps);
   plan_.followed = std::make_unique<std::uint8_t[]>(static_cast<std::size_t>(OscillatorCount) * PassSteps);
   plan_.start = std::make_unique<std::uint32_t[]>(PassSteps + 1);
+  silent_ = std::make_unique<std::uint8_t[]>(PassSteps);
 }
 
-void PassDraws::PlanFor(const PassInput& in, const Layout& l) {
+bool PassDraws::SpacingFor(const PassInput& in, const Layout& l) {
   PassInput key = in;
   key.random = 0;
-  if (!l.acts[1]) key.osc[1] = {};  // LFO1 acting on nothing, or on nothing that decides a draw
-  if (plan_.ready && plan_.key == key) return;
-  std::uint32_t* slots = plan_.slots.get();
-  std::uint32_t at = 0;
+  key.osc[0].Ampl = 0;
+  key.osc[1] = {};
+  key.osc[3] = {};
+  if (spacing_.ready && spacing_.key == key) return false;
   // Neighbouring steps mostly share a spacing: its code is worked out once.
   std::int64_t last_n = 0;
   std::uint32_t last_code = NoBurst;
@@ -224,28 +248,61 @@ void PassDraws::PlanFor(const PassInput& in, const Layout& l) {
     level[j] = l.noise[j] ? nullptr : l.levels[j];
     steady[j] = l.rest[j];
   }
-  const PassInput::Osc& o = in.osc[0];
+  const float f = in.osc[0].Freq;
+  std::uint32_t* code = spacing_.code.get();
+  for (int t = 0; t < PassSteps; ++t) {
+    float freq = f;
+    if (l.acts[2]) freq = synth::Modulated(freq, level[2] ? level[2][t] : steady[2]);
+    if (l.acts[4]) freq = synth::Modulated(freq, level[4] ? level[4][t] : steady[4]);
+    const std::int64_t n = synth::NoiseSpacing(freq);
+    if (n != last_n) {
+      last_code = CodeFor(1.0f, freq);
+      last_n = n;
+    }
+    code[t] = last_code;
+  }
+  spacing_.key = key;
+  spacing_.ready = true;
+  return true;
+}
+
+void PassDraws::PlanFor(const PassInput& in, const Layout& l) {
+  const bool spaced = SpacingFor(in, l);
+  // The steps where OSC1's amplitude is 0: it draws nothing there.
+  std::uint8_t* silent = silent_.get();
+  const float a = in.osc[0].Ampl;
+  if (l.acts[1] && !l.noise[1]) {
+    const float* v = l.levels[1];
+    for (int t = 0; t < PassSteps; ++t) silent[t] = synth::Modulated(a, v[t]) == 0;
+  } else {
+    const float ampl = l.acts[1] ? synth::Modulated(a, l.rest[1]) : a;
+    std::memset(silent, ampl == 0, PassSteps);
+  }
+  bool same = plan_.ready && !spaced && plan_.mods == l.mods && std::memcmp(plan_.silent.get(), silent, PassSteps) == 0;
+  for (int s = 0; same && s < l.mods; ++s) same = plan_.code[s] == l.code[s] && plan_.follow[s] == l.noise[l.kind[s]];
+  if (same) return;
+  std::swap(plan_.silent, silent_);
+  plan_.mods = l.mods;
+  for (int s = 0; s < l.mods; ++s) {
+    plan_.code[s] = l.code[s];
+    plan_.follow[s] = l.noise[l.kind[s]];
+  }
+  std::uint32_t* slots = plan_.slots.get();
+  std::uint8_t* followed = plan_.followed.get();
+  const std::uint32_t* code = spacing_.code.get();
+  silent = plan_.silent.get();
+  std::uint32_t at = 0;
   for (int t = 0; t < PassSteps; ++t) {
     plan_.start[t] = at;
     for (int s = 0; s < l.mods; ++s) {
-      plan_.followed[at] = l.noise[l.kind[s]];
-      slots[at++] = l.code[s];
+      followed[at] = plan_.follow[s];
+      slots[at++] = plan_.code[s];
     }
-    float ampl = o.Ampl, freq = o.Freq;
-    if (l.acts[1]) ampl = synth::Modulated(ampl, level[1] ? level[1][t] : steady[1]);
-    if (l.acts[2]) freq = synth::Modulated(freq, level[2] ? level[2][t] : steady[2]);
-    if (l.acts[4]) freq = synth::Modulated(freq, level[4] ? level[4][t] : steady[4]);
-    if (ampl == 0) continue;  // no draw
-    const std::int64_t n = synth::NoiseSpacing(freq);
-    if (n != last_n) {
-      last_code = CodeFor(ampl, freq);
-      last_n = n;
-    }
-    plan_.followed[at] = false;
-    slots[at++] = last_code;
+    if (silent[t]) continue;
+    followed[at] = false;
+    slots[at++] = code[t];
   }
   plan_.start[PassSteps] = at;
-  plan_.key = key;
   plan_.ready = true;
 }
 
