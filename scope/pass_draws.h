@@ -14,8 +14,10 @@
 // bursts is OSC1's draw worked out from the burst.
 //
 // The walk takes the first draw of the next eight slots (a slot: one noise
-// oscillator's step) side by side from the state by jumps of the generator,
-// and goes one draw at a time only where a slot bursts.
+// oscillator's step) side by side from the state by jumps of the generator.
+// A burst's second draw moves the later slots one draw on: the vector walk
+// tests them again on the states it already holds, the plain walk takes
+// eight new ones from the burst on.
 #pragma once
 
 #include <cstdint>
