@@ -89,34 +89,52 @@ int RunPlain(const std::uint32_t* codes, const std::uint8_t* stop, int n, std::u
 }
 
 #if defined(__x86_64__)
-// The same with the eight lanes in one AVX2 vector.
+// The same with the eight lanes in one AVX2 vector. The draws' states do not
+// hang on the bursts, only which slot takes which draw: a burst's second
+// draw shifts the later slots one lane on. So the lanes after a burst are
+// tested again against the codes one slot back, without new states, up to
+// Shifts bursts in the eight lanes; the codes are read up to Shifts - 1
+// slots before `codes` (see Front).
+constexpr int Shifts = 4;
+
+// The lanes whose draw k (k1 holding k - 1) starts a burst for codes[lane].
+[[gnu::target("avx2"), gnu::always_inline]] inline unsigned Hits(__m256i k1, const std::uint32_t* codes) {
+  const __m256i sign = _mm256_set1_epi32(static_cast<int>(0x80000000u));  // unsigned order as signed
+  const __m256i code = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(codes));
+  const __m256i product = _mm256_mullo_epi32(k1, code);
+  const __m256i hit = _mm256_cmpgt_epi32(_mm256_xor_si256(code, sign), _mm256_xor_si256(product, sign));
+  return static_cast<unsigned>(_mm256_movemask_ps(_mm256_castsi256_ps(hit)));
+}
+
 [[gnu::target("avx2")]] int RunAvx2(const std::uint32_t* codes, const std::uint8_t* stop, int n, std::uint32_t& state) {
   const __m256i mul = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(Jump.mul));
   const __m256i add = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(Jump.add));
   const __m256i draw = _mm256_set1_epi32(0x7fff), one = _mm256_set1_epi32(1);
-  const __m256i sign = _mm256_set1_epi32(static_cast<int>(0x80000000u));  // unsigned order as signed
   std::uint32_t s = state;
   int i = 0;
   while (i + Lanes <= n) {
     const __m256i next = _mm256_add_epi32(_mm256_mullo_epi32(mul, _mm256_set1_epi32(static_cast<int>(s))), add);
-    const __m256i k = _mm256_and_si256(_mm256_srli_epi32(next, 16), draw);
-    const __m256i code = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(codes + i));
-    const __m256i product = _mm256_mullo_epi32(_mm256_sub_epi32(k, one), code);
-    const __m256i hit = _mm256_cmpgt_epi32(_mm256_xor_si256(code, sign), _mm256_xor_si256(product, sign));
-    const int mask = _mm256_movemask_ps(_mm256_castsi256_ps(hit));
-    if (mask == 0) {
-      s = Jump.mul[Lanes - 1] * s + Jump.add[Lanes - 1];
-      i += Lanes;
-      continue;
+    const __m256i k1 = _mm256_sub_epi32(_mm256_and_si256(_mm256_srli_epi32(next, 16), draw), one);
+    int lane = 0, shift = 0;  // the lanes taken, the bursts among them
+    unsigned mask = Hits(k1, codes + i);
+    while (true) {
+      mask &= ~0u << lane;
+      if (mask == 0) {
+        lane = Lanes;
+        break;
+      }
+      const int l = __builtin_ctz(mask);
+      if (stop[i + l - shift]) {
+        state = Jump.mul[l] * s + Jump.add[l];
+        return i + l - shift;
+      }
+      lane = l + 2;
+      if (++shift == Shifts || lane >= Lanes) break;
+      mask = Hits(k1, codes + i - shift);
     }
-    const int l = __builtin_ctz(static_cast<unsigned>(mask));
-    s = Jump.mul[l] * s + Jump.add[l];
-    if (stop[i + l]) {
-      state = s;
-      return i + l;
-    }
-    s = Next(s);
-    i += l + 1;
+    i += lane - shift;
+    s = lane > Lanes ? Next(Jump.mul[Lanes - 1] * s + Jump.add[Lanes - 1])
+                     : Jump.mul[lane - 1] * s + Jump.add[lane - 1];
   }
   state = s;
   return i + RunPlain(codes + i, stop + i, n - i, state);
@@ -131,6 +149,12 @@ int Run(const std::uint32_t* codes, const std::uint8_t* stop, int n, std::uint32
 #endif
   return RunPlain(codes, stop, n, state);
 }
+
+// Codes held before the first slot, read but never used by the vector walk.
+constexpr int Front = 4;
+#if defined(__x86_64__)
+static_assert(Front >= Shifts - 1);
+#endif
 
 // Slots a window of the fixed pattern holds: a multiple of every count of
 // slots a step can have (1 to 5).
@@ -194,26 +218,50 @@ std::uint32_t PassDraws::CodeFor(float ampl, float freq) {
 
 const float* PassDraws::Levels::For(const PassInput::Osc& o) {
   if (ready && std::memcmp(&settings, &o, sizeof o) == 0) return values.get();
-  synth::OscillatorLevels(o.Freq, o.Ampl, o.Phase, o.Wave, o.Value, values.get(), PassSteps);
+  const bool ramp = o.Wave == synth::WaveRamp || o.Wave == synth::WaveRampShifted;
+  if (ramp && o.Freq != 0) {
+    // The positions from 0 as the modulator ticks them (a frequency not 0
+    // never stands still).
+    if (!pos_ready || std::memcmp(&pos_freq, &o.Freq, sizeof o.Freq) != 0) {
+      float p = 0.0f;
+      for (int t = 0; t < PassSteps; ++t) pos[t] = p = synth::Advance(p, o.Freq);
+      pos_freq = o.Freq;
+      pos_ready = true;
+    }
+    float* v = values.get();
+    const float a = o.Ampl;
+    if (o.Wave == synth::WaveRamp)
+      for (int t = 0; t < PassSteps; ++t) v[t] = synth::RampLevel(pos[t], a);
+    else
+      for (int t = 0; t < PassSteps; ++t) v[t] = synth::ShiftedRampLevel(pos[t], a);
+  } else {
+    synth::OscillatorLevels(o.Freq, o.Ampl, o.Phase, o.Wave, o.Value, values.get(), PassSteps);
+  }
   settings = o;
   ready = true;
   return values.get();
 }
 
 PassDraws::PassDraws() : plan_{} {
-  for (Levels& l : levels_) l.values = std::make_unique<float[]>(PassSteps);
-  plan_.slots = std::make_unique<std::uint32_t[]>(static_cast<std::size_t>(OscillatorCount) * PassSteps);
+  for (Levels& l : levels_) {
+    l.values = std::make_unique<float[]>(PassSteps);
+    l.pos = std::make_unique<float[]>(PassSteps);
+  }
+  spacing_.code = std::make_unique<std::uint32_t[]>(PassSteps);
+  plan_.silent = std::make_unique<std::uint8_t[]>(PassSteps);
+  plan_.slots = std::make_unique<std::uint32_t[]>(Front + static_cast<std::size_t>(OscillatorCount) * PassSteps);
   plan_.followed = std::make_unique<std::uint8_t[]>(static_cast<std::size_t>(OscillatorCount) * PassSteps);
   plan_.start = std::make_unique<std::uint32_t[]>(PassSteps + 1);
+  silent_ = std::make_unique<std::uint8_t[]>(PassSteps);
 }
 
-void PassDraws::PlanFor(const PassInput& in, const Layout& l) {
+bool PassDraws::SpacingFor(const PassInput& in, const Layout& l) {
   PassInput key = in;
   key.random = 0;
-  if (!l.acts[1]) key.osc[1] = {};  // LFO1 acting on nothing, or on nothing that decides a draw
-  if (plan_.ready && plan_.key == key) return;
-  std::uint32_t* slots = plan_.slots.get();
-  std::uint32_t at = 0;
+  key.osc[0].Ampl = 0;
+  key.osc[1] = {};
+  key.osc[3] = {};
+  if (spacing_.ready && spacing_.key == key) return false;
   // Neighbouring steps mostly share a spacing: its code is worked out once.
   std::int64_t last_n = 0;
   std::uint32_t last_code = NoBurst;
@@ -224,28 +272,61 @@ void PassDraws::PlanFor(const PassInput& in, const Layout& l) {
     level[j] = l.noise[j] ? nullptr : l.levels[j];
     steady[j] = l.rest[j];
   }
-  const PassInput::Osc& o = in.osc[0];
+  const float f = in.osc[0].Freq;
+  std::uint32_t* code = spacing_.code.get();
+  for (int t = 0; t < PassSteps; ++t) {
+    float freq = f;
+    if (l.acts[2]) freq = synth::Modulated(freq, level[2] ? level[2][t] : steady[2]);
+    if (l.acts[4]) freq = synth::Modulated(freq, level[4] ? level[4][t] : steady[4]);
+    const std::int64_t n = synth::NoiseSpacing(freq);
+    if (n != last_n) {
+      last_code = CodeFor(1.0f, freq);
+      last_n = n;
+    }
+    code[t] = last_code;
+  }
+  spacing_.key = key;
+  spacing_.ready = true;
+  return true;
+}
+
+void PassDraws::PlanFor(const PassInput& in, const Layout& l) {
+  const bool spaced = SpacingFor(in, l);
+  // The steps where OSC1's amplitude is 0: it draws nothing there.
+  std::uint8_t* silent = silent_.get();
+  const float a = in.osc[0].Ampl;
+  if (l.acts[1] && !l.noise[1]) {
+    const float* v = l.levels[1];
+    for (int t = 0; t < PassSteps; ++t) silent[t] = synth::Modulated(a, v[t]) == 0;
+  } else {
+    const float ampl = l.acts[1] ? synth::Modulated(a, l.rest[1]) : a;
+    std::memset(silent, ampl == 0, PassSteps);
+  }
+  bool same = plan_.ready && !spaced && plan_.mods == l.mods && std::memcmp(plan_.silent.get(), silent, PassSteps) == 0;
+  for (int s = 0; same && s < l.mods; ++s) same = plan_.code[s] == l.code[s] && plan_.follow[s] == l.noise[l.kind[s]];
+  if (same) return;
+  std::swap(plan_.silent, silent_);
+  plan_.mods = l.mods;
+  for (int s = 0; s < l.mods; ++s) {
+    plan_.code[s] = l.code[s];
+    plan_.follow[s] = l.noise[l.kind[s]];
+  }
+  std::uint32_t* slots = plan_.slots.get() + Front;
+  std::uint8_t* followed = plan_.followed.get();
+  const std::uint32_t* code = spacing_.code.get();
+  silent = plan_.silent.get();
+  std::uint32_t at = 0;
   for (int t = 0; t < PassSteps; ++t) {
     plan_.start[t] = at;
     for (int s = 0; s < l.mods; ++s) {
-      plan_.followed[at] = l.noise[l.kind[s]];
-      slots[at++] = l.code[s];
+      followed[at] = plan_.follow[s];
+      slots[at++] = plan_.code[s];
     }
-    float ampl = o.Ampl, freq = o.Freq;
-    if (l.acts[1]) ampl = synth::Modulated(ampl, level[1] ? level[1][t] : steady[1]);
-    if (l.acts[2]) freq = synth::Modulated(freq, level[2] ? level[2][t] : steady[2]);
-    if (l.acts[4]) freq = synth::Modulated(freq, level[4] ? level[4][t] : steady[4]);
-    if (ampl == 0) continue;  // no draw
-    const std::int64_t n = synth::NoiseSpacing(freq);
-    if (n != last_n) {
-      last_code = CodeFor(ampl, freq);
-      last_n = n;
-    }
-    plan_.followed[at] = false;
-    slots[at++] = last_code;
+    if (silent[t]) continue;
+    followed[at] = false;
+    slots[at++] = code[t];
   }
   plan_.start[PassSteps] = at;
-  plan_.key = key;
   plan_.ready = true;
 }
 
@@ -273,7 +354,7 @@ void PassDraws::FinishStep(const Layout& l, int t, int off, std::uint32_t& state
 
 void PassDraws::Walk(const Layout& l, std::uint32_t& state) {
   if (l.planned) {
-    const std::uint32_t* slots = plan_.slots.get();
+    const std::uint32_t* slots = plan_.slots.get() + Front;
     const std::uint32_t* start = plan_.start.get();
     const auto end = static_cast<int>(start[PassSteps]);
     const std::uint8_t* followed = plan_.followed.get();
@@ -291,7 +372,8 @@ void PassDraws::Walk(const Layout& l, std::uint32_t& state) {
   // The same slots every step: the pattern repeated over two windows.
   const int per_step = l.mods + (l.steady != NoDraw ? 1 : 0);
   if (per_step == 0) return;
-  std::uint32_t pattern[2 * Window];
+  std::uint32_t front_and_pattern[Front + 2 * Window] = {};
+  std::uint32_t* pattern = front_and_pattern + Front;
   std::uint8_t followed[2 * Window];
   for (int i = 0; i < 2 * Window; ++i) {
     const int s = i % per_step;

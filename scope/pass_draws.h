@@ -6,14 +6,18 @@
 // Which draws a step takes hangs only on each noise oscillator's effective
 // amplitude (none at 0) and burst spacing n (a second draw when k % n == 1).
 // For the modulators and an unmodulated OSC1 those are fixed. For OSC1 under
-// its modulators they are planned once per setting of the modulators (their
-// sines computed then, a noise modulator taken at its rest level between
-// bursts) and kept while the settings stand still; only at a step where a
-// followed noise modulator bursts is OSC1's draw worked out from the burst.
+// its modulators they are planned (their sines computed then, a noise
+// modulator taken at its rest level between bursts): the spacing per step
+// once per setting of OSC1's frequency and its modulators, the steps where
+// LFO1 silences OSC1 apart, so that moving LFO1 rebuilds nothing unless the
+// silent steps change; only at a step where a followed noise modulator
+// bursts is OSC1's draw worked out from the burst.
 //
 // The walk takes the first draw of the next eight slots (a slot: one noise
-// oscillator's step) side by side from the state by jumps of the generator,
-// and goes one draw at a time only where a slot bursts.
+// oscillator's step) side by side from the state by jumps of the generator.
+// A burst's second draw moves the later slots one draw on: the vector walk
+// tests them again on the states it already holds, the plain walk takes
+// eight new ones from the burst on.
 #pragma once
 
 #include <cstdint>
@@ -47,12 +51,26 @@ class PassDraws {
   // The rest of step `t` from its slot `off`, whose first draw has burst.
   void FinishStep(const Layout& l, int t, int off, std::uint32_t& state) const;
 
-  // OSC1's codes for every step, a followed noise modulator at its rest
-  // level, for settings of OSC1 and of the modulators that act on it; laid
-  // out slot by slot with the modulators' fixed codes.
-  struct Plan {
+  // OSC1's code for every step as though its amplitude were never 0: it
+  // hangs on OSC1's frequency and the modulators of its frequency (LFO2,
+  // LFO4) alone, so moving LFO1 leaves it standing.
+  struct Spacing {
     bool ready = false;
     PassInput key;
+    std::unique_ptr<std::uint32_t[]> code;
+  };
+  // Whether it was worked out again.
+  bool SpacingFor(const PassInput& in, const Layout& l);
+
+  // Every slot's code, the modulators' fixed codes and OSC1's, but at the
+  // steps where OSC1's amplitude is 0; kept while the spacing, the
+  // modulators' codes and the silent steps stand.
+  struct Plan {
+    bool ready = false;
+    int mods = 0;
+    std::uint32_t code[synth::OscillatorCount] = {};
+    bool follow[synth::OscillatorCount] = {};
+    std::unique_ptr<std::uint8_t[]> silent;    // per step, OSC1's amplitude 0
     std::unique_ptr<std::uint32_t[]> slots;    // every slot's code in order
     std::unique_ptr<std::uint8_t[]> followed;  // whether a slot is a followed noise modulator's
     std::unique_ptr<std::uint32_t[]> start;    // each step's first slot, and the end
@@ -60,16 +78,23 @@ class PassDraws {
   void PlanFor(const PassInput& in, const Layout& l);
 
   // A modulator's levels over the pass, kept for its settings: a key moves
-  // one setting, so one modulator is worked out again, not three.
+  // one setting, so one modulator is worked out again, not three. A ramp's
+  // positions hang on its frequency alone and are kept apart, so that a
+  // moved amplitude costs one product a step.
   struct Levels {
     bool ready = false;
     PassInput::Osc settings;
     std::unique_ptr<float[]> values;
+    bool pos_ready = false;
+    float pos_freq = 0;
+    std::unique_ptr<float[]> pos;
     const float* For(const PassInput::Osc& o);
   };
 
   Levels levels_[3];  // LFO1, LFO2, LFO4
+  Spacing spacing_;
   Plan plan_;
+  std::unique_ptr<std::uint8_t[]> silent_;  // the silent steps being worked out
 };
 
 }  // namespace scope
