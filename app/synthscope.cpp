@@ -171,7 +171,7 @@ int Synthscope::Play() {
   if (std::system("clear") == -1) {
     // no shell: the screen just is not cleared
   }
-  for (const char* line : control::HelpLines) std::printf("%s", layout_.Help(line).c_str());
+  for (const std::string& line : layout_.HelpLines()) std::printf("%s", line.c_str());
   if (!has_window_) std::printf("No window (%s): running with sound and console only\n", why.c_str());
   std::fflush(stdout);
 

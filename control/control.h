@@ -9,6 +9,7 @@
 #pragma once
 
 #include <cstdio>
+#include <iterator>
 
 #include "control/notes.h"
 #include "synth/readout.h"
@@ -16,13 +17,24 @@
 
 namespace control {
 
-// The help lines printed at start, each with its line end.
+// The help lines printed at start, each with its line end, the keys in
+// brackets as an AZERTY keyboard has them (KeyLayout::HelpLines shows
+// them as the chosen layout has them). The AZERTY player reads the
+// program's own words; a player on another layout reads the same lines
+// in plain English, line for line.
 inline constexpr const char* HelpLines[] = {
     "[aqzs edrftg yhujik olpm our] modifier les trucs \n",
     "[+-] change type OSC1 [7894] le type des LFO1234\n",
     "[wxcvbn,;] pour les notes (foireuxmaismarche)\n",
     "[^G] porte on/off [ESPACE] silence\n",
 };
+inline constexpr const char* EnglishHelpLines[] = {
+    "[aqzs edrftg yhujik olpm our] raise and lower the settings\n",
+    "[+-] OSC1's waveform [7894] the waveforms of LFO1 to LFO4\n",
+    "[wxcvbn,;] play the notes\n",
+    "[^G] gate on/off [SPACE] silence\n",
+};
+static_assert(std::size(HelpLines) == std::size(EnglishHelpLines));
 
 // Applies one key (an 8-bit character taken as signed) to the state; true
 // when the key is bound to a setting or a note. Keys without a binding

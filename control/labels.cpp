@@ -69,7 +69,7 @@ std::vector<std::string> LabelLines(const synth::Settings& s, const KeyLayout& l
                          WaveName(o.Wave), static_cast<double>(freq), static_cast<double>(o.Ampl), state.c_str()));
   }
   lines.push_back("magenta: the centre line; OSC1 again below, on its own");
-  for (const char* help : HelpLines) lines.push_back(Ascii(layout.Help(help)));
+  for (const std::string& help : layout.HelpLines()) lines.push_back(Ascii(help));
   lines.push_back("Ctrl+S keeps the sound, Ctrl+N starts again, Tab hides these labels");
   return lines;
 }

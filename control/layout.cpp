@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "control/control.h"
+
 namespace control {
 
 namespace {
@@ -79,6 +81,13 @@ std::string KeyLayout::Help(const char* line) const {
       out += key;
   }
   return out;
+}
+
+std::vector<std::string> KeyLayout::HelpLines() const {
+  std::vector<std::string> lines;
+  const auto& words = layout_ == Layout::Azerty ? control::HelpLines : control::EnglishHelpLines;
+  for (const char* line : words) lines.push_back(Help(line));
+  return lines;
 }
 
 }  // namespace control

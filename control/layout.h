@@ -14,6 +14,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace control {
 
@@ -34,6 +35,11 @@ class KeyLayout {
 
   // A help line with the keys shown as this layout has them.
   std::string Help(const char* line) const;
+
+  // The help lines printed at start, each with its line end: the
+  // program's own words on AZERTY, plain English on the other layouts,
+  // the keys as this layout has them.
+  std::vector<std::string> HelpLines() const;
 
  private:
   Layout layout_;

@@ -108,7 +108,7 @@ class KeptFiles(WithDisplay):
         self.write("config/synthscope/config", "# mine\routput = none   # silent\rdriver = 1\rkeys = qwerty # laptop\r")
         t = Terminal([SYNTHSCOPE], env=self.env)
         self.addCleanup(t.close)
-        t.expect("[zxcvbnm,] pour les notes", timeout=30)
+        t.expect("[zxcvbnm,] play the notes", timeout=30)
         self.end(t)
 
     def test_ctrl_s_writes_through_links_and_keeps_the_mode_or_leaves_the_file(self):

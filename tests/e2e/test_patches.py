@@ -47,7 +47,7 @@ class Patches(unittest.TestCase):
         read-out at a time, then ESC; (status, what it printed)."""
         t = Terminal([SYNTHSCOPE, "--output", "none", "--driver", "1"] + list(options), env=self.env)
         self.addCleanup(t.close)
-        at = t.expect("(foireuxmaismarche)\n")
+        at = t.expect(" silence\n")  # the help's last line, on every layout
         for key in keys:
             t.send(key.encode())
             at = t.expect("Note [", start=at)
@@ -70,11 +70,25 @@ class Patches(unittest.TestCase):
         self.assertEqual(seen["qwerty"], seen["azerty"])
         self.assertEqual(seen["qwertz"], seen["azerty"])
 
-    def test_help_lines_show_the_layouts_keys_and_none_given_is_todays(self):
-        _, text = self.play("", "--keys", "qwerty")
-        self.assertIn("[qaws edrftg yhujik olp; our] modifier les trucs \n", text)
-        self.assertIn("[zxcvbnm,] pour les notes (foireuxmaismarche)\n", text)
+    def test_help_lines_show_the_layouts_keys_in_english_and_none_given_is_todays(self):
+        english = {
+            "qwerty": "[qaws edrftg yhujik olp; our] raise and lower the settings\n"
+                      "[+-] OSC1's waveform [7894] the waveforms of LFO1 to LFO4\n"
+                      "[zxcvbnm,] play the notes\n"
+                      "[^G] gate on/off [SPACE] silence\n",
+            "qwertz": "[qaws edrftg zhujik olp\u00f6 our] raise and lower the settings\n"
+                      "[+-] OSC1's waveform [7894] the waveforms of LFO1 to LFO4\n"
+                      "[yxcvbnm,] play the notes\n"
+                      "[^G] gate on/off [SPACE] silence\n",
+        }
+        for layout, lines in english.items():
+            with self.subTest(layout=layout):
+                _, text = self.play("", "--keys", layout)
+                self.assertIn(lines, text.replace("\r\n", "\n"))
+                self.assertNotIn("foireux", text)
         _, text = self.play("")
+        self.assertIn(HELP, text)
+        _, text = self.play("", "--keys", "azerty")
         self.assertIn(HELP, text)
 
     def test_a_sound_saved_with_ctrl_s_renders_as_its_keys_do(self):
@@ -127,7 +141,7 @@ class Patches(unittest.TestCase):
             f.write(config)
         t = Terminal([SYNTHSCOPE], env=self.env)
         self.addCleanup(t.close)
-        t.expect("[zxcvbnm,] pour les notes")
+        t.expect("[zxcvbnm,] play the notes")
         self.assertNotIn(OUTPUT_MENU, t.text())
         t.send(b"\x1b")
         self.assertEqual(t.wait(), 0)

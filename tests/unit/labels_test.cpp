@@ -29,10 +29,10 @@ TEST(Labels, FollowTheKeysAsTheyAreSet) {
       "LFO3 red   sine             0.000 Hz  ampl  1.020  off (frequency or amplitude 0)",
       "LFO4 red   ramp             0.000 Hz  ampl  1.000  off (frequency or amplitude 0)",
       "magenta: the centre line; OSC1 again below, on its own",
-      "[qaws edrftg yhujik olp; our] modifier les trucs ",
-      "[+-] change type OSC1 [7894] le type des LFO1234",
-      "[zxcvbnm,] pour les notes (foireuxmaismarche)",
-      "[^G] porte on/off [ESPACE] silence",
+      "[qaws edrftg yhujik olp; our] raise and lower the settings",
+      "[+-] OSC1's waveform [7894] the waveforms of LFO1 to LFO4",
+      "[zxcvbnm,] play the notes",
+      "[^G] gate on/off [SPACE] silence",
       "Ctrl+S keeps the sound, Ctrl+N starts again, Tab hides these labels",
   };
   EXPECT_EQ(lines, expected);

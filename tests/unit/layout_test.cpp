@@ -3,7 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <iterator>
 #include <string>
+#include <vector>
 
 #include "control/control.h"
 
@@ -63,6 +65,25 @@ TEST(Layout, HelpLinesShowTheLayoutsKeys) {
   // The keys of the same place on every layout.
   EXPECT_EQ(qwerty.Help(control::HelpLines[3]), "[^G] porte on/off [ESPACE] silence\n");
   EXPECT_EQ(qwertz.Help(control::HelpLines[3]), "[^G] porte on/off [ESPACE] silence\n");
+}
+
+// AZERTY keeps the program's own words; the other layouts read plain
+// English, with their own keys.
+TEST(Layout, HelpLinesAreEnglishOffAzerty) {
+  const std::vector<std::string> azerty(std::begin(control::HelpLines), std::end(control::HelpLines));
+  EXPECT_EQ(KeyLayout(Layout::Azerty).HelpLines(), azerty);
+  const std::vector<std::string> qwerty = {
+      "[qaws edrftg yhujik olp; our] raise and lower the settings\n",
+      "[+-] OSC1's waveform [7894] the waveforms of LFO1 to LFO4\n",
+      "[zxcvbnm,] play the notes\n",
+      "[^G] gate on/off [SPACE] silence\n",
+  };
+  EXPECT_EQ(KeyLayout(Layout::Qwerty).HelpLines(), qwerty);
+  const std::vector<std::string> qwertz = KeyLayout(Layout::Qwertz).HelpLines();
+  ASSERT_EQ(qwertz.size(), qwerty.size());
+  EXPECT_EQ(qwertz[0], "[qaws edrftg zhujik olp\xC3\xB6 our] raise and lower the settings\n");
+  EXPECT_EQ(qwertz[2], "[yxcvbnm,] play the notes\n");
+  EXPECT_EQ(qwertz[3], qwerty[3]);
 }
 
 TEST(Layout, Names) {
