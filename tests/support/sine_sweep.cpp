@@ -94,7 +94,9 @@ class Triples {
 
 }  // namespace
 
-Result Run(std::uint64_t triples, std::uint64_t seed, const synth::exact_sines_detail::Weakening& weakening) {
+Result Run(std::uint64_t triples, std::uint64_t seed, const synth::exact_sines_detail::Weakening& weakening,
+           int lanes) {
+  if (lanes == 0) lanes = synth::VectorLanes();
   Result r;
   Triples source(seed);
   std::vector<double> x(Batch);
@@ -108,7 +110,7 @@ Result Run(std::uint64_t triples, std::uint64_t seed, const synth::exact_sines_d
     }
     for (bool pulse : {false, true}) {
       r.fallbacks += static_cast<std::uint64_t>(
-          synth::exact_sines_detail::VectorLevels(pulse, x.data(), ampl.data(), got.data(), n, weakening));
+          synth::exact_sines_detail::VectorLevels(lanes, pulse, x.data(), ampl.data(), got.data(), n, weakening));
       for (int i = 0; i < n; ++i) {
         const double s = std::sin(x[i]);
         const float expected = pulse ? synth::PulseLevel(s, ampl[i]) : synth::SineLevel(s, ampl[i]);

@@ -18,9 +18,10 @@ struct Result {
   std::uint64_t fallbacks = 0;   // sines recomputed with libm
 };
 
-// Compares `triples` triples from `seed` on the vector path (weakened as
-// told), both waveforms.
+// Compares `triples` triples from `seed` on the vector path of `lanes`
+// lanes (this CPU's widest when 0; weakened as told), both waveforms.
 Result Run(std::uint64_t triples, std::uint64_t seed,
-           const synth::exact_sines_detail::Weakening& weakening = synth::exact_sines_detail::Weakening{});
+           const synth::exact_sines_detail::Weakening& weakening = synth::exact_sines_detail::Weakening{},
+           int lanes = 0);
 
 }  // namespace sweep

@@ -16,13 +16,23 @@
 
 namespace {
 
+// Each vector width this CPU has: four lanes (AVX2), eight (AVX-512).
+std::vector<int> Widths() {
+  std::vector<int> widths;
+  for (int lanes : {4, 8})
+    if (lanes <= synth::VectorLanes()) widths.push_back(lanes);
+  return widths;
+}
+
 TEST(ExactSines, TenMillionTriplesMatchLibm) {
   if (!synth::HasVectorSines()) GTEST_SKIP() << "no AVX2 and FMA: every sine comes from libm";
-  const sweep::Result r = sweep::Run(10'000'000, 1);
-  EXPECT_EQ(r.mismatches, 0u) << "of " << r.compared;
-  // The interval is narrow: libm is asked again for a small share only
-  // (placed crossings and out-of-range arguments make up most of it).
-  EXPECT_LT(r.fallbacks, r.compared / 10);
+  for (int lanes : Widths()) {
+    const sweep::Result r = sweep::Run(10'000'000, 1, synth::exact_sines_detail::Weakening{}, lanes);
+    EXPECT_EQ(r.mismatches, 0u) << "of " << r.compared << " on " << lanes << " lanes";
+    // The interval is narrow: libm is asked again for a small share only
+    // (placed crossings and out-of-range arguments make up most of it).
+    EXPECT_LT(r.fallbacks, r.compared / 10) << lanes << " lanes";
+  }
 }
 
 // A vector sine wrong by 2^-30 with the margin still at 2^-40: the sweep must
@@ -31,7 +41,7 @@ TEST(ExactSines, AWeakenedApproximationIsCaught) {
   if (!synth::HasVectorSines()) GTEST_SKIP() << "no AVX2 and FMA";
   synth::exact_sines_detail::Weakening weak;
   weak.bias = 0x1p-30;
-  EXPECT_GT(sweep::Run(1'000'000, 2, weak).mismatches, 0u);
+  for (int lanes : Widths()) EXPECT_GT(sweep::Run(1'000'000, 2, weak, lanes).mismatches, 0u) << lanes << " lanes";
 }
 
 // Arguments that are not numbers or beyond the vector path's reach, and
