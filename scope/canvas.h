@@ -4,6 +4,7 @@
 // copies finished pictures to the screen.
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <vector>
@@ -21,6 +22,11 @@ struct Canvas {
 
   std::uint32_t& At(int x, int y) const { return pixels[(y * pitch) / 4 + x]; }
 };
+
+// Which rows of a picture may hold a pixel that is not black, one flag a
+// row: what the pass drew, so that the next pass clears and the window
+// copies those rows alone (about a third of the picture with noise on).
+using RowMarks = std::array<bool, Height>;
 
 // A canvas with pixels of its own, all black at first: Width wide, Height
 // high unless told otherwise.

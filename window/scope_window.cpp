@@ -3,6 +3,7 @@
 #include <SDL/SDL.h>
 #include <SDL/SDL_syswm.h>
 #include <X11/Xlib.h>
+#include <pthread.h>
 
 #include <chrono>
 #include <cstdlib>
@@ -63,6 +64,29 @@ void Present(SDL_Surface* screen, const scope::Canvas& picture, const std::vecto
     DrawLabels(static_cast<std::uint32_t*>(screen->pixels), screen->pitch, scope::Width, scope::Height, *labels);
   SDL_UnlockSurface(screen);
   SDL_Flip(screen);
+}
+
+// Copies the rows of `picture` marked in `rows` to the screen, and puts up
+// those rows alone, in runs: with the picture before unmarked where this one
+// is, the screen then shows `picture`, for a third of the copy and of the
+// X server's work when noise fills the bands.
+void PresentRows(SDL_Surface* screen, const scope::Canvas& picture, const scope::RowMarks& rows) {
+  if (SDL_LockSurface(screen) != 0) return;
+  SDL_Rect runs[scope::Height / 2 + 1];
+  int count = 0;
+  for (int y = 0; y < scope::Height; ++y) {
+    if (!rows[static_cast<std::size_t>(y)]) continue;
+    std::memcpy(static_cast<unsigned char*>(screen->pixels) + static_cast<std::ptrdiff_t>(y) * screen->pitch,
+                reinterpret_cast<const unsigned char*>(picture.pixels) + static_cast<std::ptrdiff_t>(y) * picture.pitch,
+                4 * static_cast<std::size_t>(scope::Width));
+    if (count > 0 && runs[count - 1].y + runs[count - 1].h == y) {
+      ++runs[count - 1].h;
+    } else {
+      runs[count++] = SDL_Rect{0, static_cast<Sint16>(y), static_cast<Uint16>(scope::Width), 1};
+    }
+  }
+  SDL_UnlockSurface(screen);
+  if (count > 0) SDL_UpdateRects(screen, count, runs);
 }
 
 // The character a key stands for, as a terminal would send it; 0 for none.
@@ -151,6 +175,7 @@ void ScopeWindow::OnDisplayLost() {
 }
 
 void ScopeWindow::Run(scope::PictureExchange* pictures, std::promise<std::string> opened) {
+  pthread_setname_np(pthread_self(), "scope-window");  // so that a thread's CPU share can be told apart
   std::string why;
   SDL_Surface* screen = OpenVideo(why);
   if (!screen) {
@@ -162,14 +187,16 @@ void ScopeWindow::Run(scope::PictureExchange* pictures, std::promise<std::string
 
   const scope::Canvas* shown = nullptr;
   std::vector<std::string> labels;  // as last drawn; empty when none are
+  scope::RowMarks on_screen{};      // the shown picture's rows that are not black
+  bool plain = false;               // whether the screen holds the shown picture alone
   KeyTracker keys;
   events::Pacer pacer(events::DisplayFrameNs);
   for (int frame = 1; !stop_.load(std::memory_order_relaxed); ++frame) {
-    bool redraw = false;
+    bool exposed = false;
     SDL_Event e;
     while (SDL_PollEvent(&e)) {
       if (e.type == SDL_QUIT) Notify(CloseRequested);
-      if (e.type == SDL_VIDEOEXPOSE) redraw = true;
+      if (e.type == SDL_VIDEOEXPOSE) exposed = true;
       KeyEvent key{};
       if (e.type == SDL_KEYDOWN && keys.Down(e.key.keysym.sym, CharacterOf(e.key.keysym), key)) PushKey(key);
       if (e.type == SDL_KEYUP && keys.Up(e.key.keysym.sym, key)) PushKey(key);
@@ -182,16 +209,27 @@ void ScopeWindow::Run(scope::PictureExchange* pictures, std::promise<std::string
       // error handler, which ends the process (status 1) on that BadWindow.
       return;
     }
+    bool fresh = false;
     if (const scope::Canvas* newest = pictures->TakeNewest()) {
-      redraw = true;
+      fresh = true;
       shown = newest;
     }
     // The labels follow the keys as they come, whether or not the picture changed.
     std::vector<std::string> now;
     if (labels_.load(std::memory_order_relaxed)) now = control::LabelLines(*settings_, layout_);
-    redraw = redraw || now != labels;
+    const bool relabelled = now != labels;
     labels = std::move(now);
-    if (redraw && shown) Present(screen, *shown, labels.empty() ? nullptr : &labels);
+    if (shown && (exposed || fresh || relabelled)) {
+      if (plain && !exposed && !relabelled && labels.empty()) {
+        scope::RowMarks rows = pictures->FrontRows();
+        for (std::size_t y = 0; y < rows.size(); ++y) rows[y] = rows[y] || on_screen[y];
+        PresentRows(screen, *shown, rows);
+      } else {
+        Present(screen, *shown, labels.empty() ? nullptr : &labels);
+      }
+      plain = labels.empty();
+      on_screen = pictures->FrontRows();
+    }
     pacer.Wait();
   }
   SDL_Quit();
