@@ -1,5 +1,7 @@
 #include "engine/pass_thread.h"
 
+#include <pthread.h>
+
 #include "events/clock.h"
 #include "scope/scope.h"
 
@@ -17,13 +19,16 @@ void PassThread::Stop() {
 }
 
 void PassThread::Run() {
+  pthread_setname_np(pthread_self(), "scope-pass");  // so that a thread's CPU share can be told apart
   scope::PassInput in, drawn;
   bool any = false;
   events::Pacer pacer(events::DisplayFrameNs);
   while (!stop_.load(std::memory_order_relaxed)) {
     if (inputs_.Take(in) && (!any || !(in == drawn))) {
       const scope::Canvas* canvas = pictures_ ? &pictures_->Back() : nullptr;
-      scope::ApplyLeft(readout_, scope::DrawScope(in, canvas));
+      scope::RowMarks* rows = pictures_ ? &pictures_->BackRows() : nullptr;
+      scope::ApplyLeft(
+          readout_, scope::NoisePass::Serves(in) ? noise_.Draw(in, canvas, rows) : scope::DrawScope(in, canvas, rows));
       if (pictures_) pictures_->Publish();
       drawn = in;
       any = true;

@@ -42,6 +42,19 @@ def cpu_seconds(path):
     return (int(fields[11]) + int(fields[12])) / TICKS  # utime + stime
 
 
+def thread_seconds(pid):
+    """Each thread's CPU seconds so far, by the thread's name (names shared
+    by several threads are summed)."""
+    seconds = {}
+    for tid in os.listdir("/proc/%d/task" % pid):
+        try:
+            name = open("/proc/%d/task/%s/comm" % (pid, tid)).read().strip()
+            seconds[name] = seconds.get(name, 0.0) + cpu_seconds("/proc/%d/task/%s/stat" % (pid, tid))
+        except OSError:  # the thread ended meanwhile
+            pass
+    return seconds
+
+
 def rss_kib(pid):
     return int(re.search(r"VmRSS:\s+(\d+) kB", open("/proc/%d/status" % pid).read()).group(1))
 
@@ -86,6 +99,7 @@ def soak(seconds, realtime, period, presses, setup=""):
             probe = Recording(jack, seconds)
             start = time.monotonic()
             cpu0, main0 = cpu_seconds("/proc/%d/stat" % pid), cpu_seconds("/proc/%d/task/%d/stat" % (pid, pid))
+            threads0 = thread_seconds(pid)
             rss0 = rss_kib(pid)
 
             # A key every few seconds; the main thread is measured idle between.
@@ -108,6 +122,7 @@ def soak(seconds, realtime, period, presses, setup=""):
 
             wall = time.monotonic() - start
             cpu1, main1 = cpu_seconds("/proc/%d/stat" % pid), cpu_seconds("/proc/%d/task/%d/stat" % (pid, pid))
+            threads1 = thread_seconds(pid)
             rss1 = rss_kib(pid)
             samples, report = probe.finish()
             log = [line for t, line in jack.stalls.lines if t >= start]
@@ -137,6 +152,9 @@ def soak(seconds, realtime, period, presses, setup=""):
         "CPU, % of a core": 100.0 * (cpu1 - cpu0) / wall,
         "main thread, % of a core": 100.0 * (main1 - main0) / wall,
         "main thread idle, % of a core": 100.0 * idle_main / max(idle_time, 1e-9),
+        "CPU by thread, % of a core": " ".join(
+            "%s=%.2f" % (name, 100.0 * (threads1[name] - threads0.get(name, 0.0)) / wall)
+            for name in sorted(threads1) if threads1[name] > threads0.get(name, 0.0)),
         "RSS at start, KiB": rss0,
         "RSS at end, KiB": rss1,
         "audio that reached JACK, s": audio_seconds,
