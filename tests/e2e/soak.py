@@ -4,8 +4,8 @@
 chosen, keys pressed now and then through its terminal, and a CPU-burning
 process beside it.
 
-    tests/e2e/soak.py [--seconds N] [--period FRAMES] [--presses N] [--setup KEYS]
-    (default 60 s, 128 frames, 50 presses; --seconds 600 for a long run;
+    tests/e2e/soak.py [--seconds N] [--period FRAMES] [--presses N] [--setup KEYS] [--key-every S]
+    (default 60 s, 128 frames, 50 presses, a key every 5 s; --seconds 600 for a long run;
     --setup "+++++eettuuoo" soaks with OSC1 on noise under all four modulators)
 
 First measures key-to-sound latency (latency.py) over --presses presses,
@@ -69,7 +69,7 @@ def longest_silence(samples):
     return longest, end
 
 
-def soak(seconds, realtime, period, presses, setup=""):
+def soak(seconds, realtime, period, presses, setup="", key_every=5.0):
     # The burner takes the last core; the program, the X server and JACK keep
     # the others, as on a desktop where something else loads a second core.
     cores = os.sched_getaffinity(0)
@@ -111,8 +111,8 @@ def soak(seconds, realtime, period, presses, setup=""):
                     pressed.append(time.monotonic())
                     t.send(KEYS[k % len(KEYS)])
                     k += 1
-                    next_key = now + 5.0
-                    time.sleep(0.5)
+                    next_key = now + key_every
+                    time.sleep(min(0.5, key_every / 2))
                     continue
                 window = min(next_key, start + seconds) - now
                 m0 = cpu_seconds("/proc/%d/task/%d/stat" % (pid, pid))
@@ -187,8 +187,10 @@ def main():
     parser.add_argument("--presses", type=int, default=50, help="key presses timed before the soak (0: none)")
     parser.add_argument("--no-realtime", action="store_true", help="run jackd without realtime scheduling")
     parser.add_argument("--setup", default="", help="keys pressed after the latency presses, before the soak")
+    parser.add_argument("--key-every", type=float, default=5.0, help="seconds between the soak's key presses")
     args = parser.parse_args()
-    figures, limits, keys = soak(args.seconds, not args.no_realtime, args.period, args.presses, args.setup)
+    figures, limits, keys = soak(args.seconds, not args.no_realtime, args.period, args.presses, args.setup,
+                                 args.key_every)
     if keys:
         print("latency with the other core busy, JACK playback latency %.2f ms, %d of %d presses during a machine "
               "stall:" % (1000 * keys["playback"], sum(keys["stalled"]), len(keys["graph"])))
