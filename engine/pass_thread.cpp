@@ -1,7 +1,6 @@
 #include "engine/pass_thread.h"
 
-#include <pthread.h>
-
+#include "events/background_thread.h"
 #include "events/clock.h"
 #include "scope/scope.h"
 
@@ -19,7 +18,7 @@ void PassThread::Stop() {
 }
 
 void PassThread::Run() {
-  pthread_setname_np(pthread_self(), "scope-pass");  // so that a thread's CPU share can be told apart
+  events::MakeBackgroundThread("scope-pass");
   scope::PassInput in, drawn;
   bool any = false;
   events::Pacer pacer(events::DisplayFrameNs);

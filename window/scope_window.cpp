@@ -3,7 +3,6 @@
 #include <SDL/SDL.h>
 #include <SDL/SDL_syswm.h>
 #include <X11/Xlib.h>
-#include <pthread.h>
 
 #include <chrono>
 #include <cstdlib>
@@ -12,6 +11,7 @@
 #include <vector>
 
 #include "control/labels.h"
+#include "events/background_thread.h"
 #include "events/clock.h"
 #include "window/display_loss.h"
 #include "window/labels_overlay.h"
@@ -175,7 +175,7 @@ void ScopeWindow::OnDisplayLost() {
 }
 
 void ScopeWindow::Run(scope::PictureExchange* pictures, std::promise<std::string> opened) {
-  pthread_setname_np(pthread_self(), "scope-window");  // so that a thread's CPU share can be told apart
+  events::MakeBackgroundThread("scope-window");
   std::string why;
   SDL_Surface* screen = OpenVideo(why);
   if (!screen) {
