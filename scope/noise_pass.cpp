@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <cstring>
 
 #include "synth/units.h"
 #include "synth/voice_block.h"
@@ -14,11 +15,28 @@ namespace {
 constexpr int Modulators = synth::OscillatorCount - 1;
 constexpr std::uint32_t ModulatorColour[Modulators] = {Blue, Green, Red, Red};  // LFO1 .. LFO4
 
-void Plot(const Canvas& canvas, int x, int y, std::uint32_t colour, RowMarks& drawn) {
-  if (y < 0) return;
-  canvas.At(x, y) = colour;
-  drawn[static_cast<std::size_t>(y)] = true;
+// OSC1's upper and lower rows for a voice output.
+void RowsOf(float out, std::int16_t* rows) {
+  const double level = static_cast<float>(static_cast<double>(out) * synth::SampleScale);
+  rows[0] = static_cast<std::int16_t>(RowOf(120.0 + level / 200.0));
+  rows[1] = static_cast<std::int16_t>(RowOf(450.0 + 1.0 * level / 300.0));
 }
+
+// Plots onto a canvas whose pitch is whole pixels, as every picture's is,
+// for a pass whose columns never go back: the spans grow to the right only.
+struct Plotter {
+  std::uint32_t* pixels;
+  std::size_t stride;  // pixels a row
+  RowMarks& drawn;
+
+  void operator()(int x, int y, std::uint32_t colour) const {
+    if (y < 0) return;
+    pixels[static_cast<std::size_t>(y) * stride + static_cast<std::size_t>(x)] = colour;
+    RowSpan& span = drawn[static_cast<std::size_t>(y)];
+    if (span.Empty()) span.first = static_cast<std::int16_t>(x);
+    span.last = static_cast<std::int16_t>(x);
+  }
+};
 
 }  // namespace
 
@@ -28,6 +46,7 @@ NoisePass::NoisePass()
       ampl_(new float[PassSteps]),
       freq_(new float[PassSteps]),
       codes_(new std::uint64_t[PassSteps]),
+      burst_rows_(new std::int16_t[2 * MaxHeights]),
       quiet_rows_(new std::int16_t[2 * static_cast<std::size_t>(PassSteps)]),
       levels_(new float[PassSteps]) {
   float x = 0.0f;
@@ -65,13 +84,19 @@ void NoisePass::Plan(const PassInput& in) {
   }
   for (int t = 0; t < PassSteps; ++t) {
     codes_[t] = PassDraws::CodeFor(ampl_[t], freq_[t]);
-    // At a frequency whose spacing is 0 the noise never bursts: its level
-    // is the one between bursts, as the voice works it out.
-    synth::RandomSource scratch;
-    const float quiet = synth::NoiseLevel(ampl_[t], 437.5f, scratch);
-    const double level = static_cast<float>(static_cast<double>(quiet) * synth::SampleScale);
-    quiet_rows_[2 * t] = static_cast<std::int16_t>(RowOf(120.0 + level / 200.0));
-    quiet_rows_[2 * t + 1] = static_cast<std::int16_t>(RowOf(450.0 + 1.0 * level / 300.0));
+    RowsOf(ampl_[t] == 0 ? 0.0f : synth::NoiseLevelOf(ampl_[t], 0.0f), &quiet_rows_[2 * t]);
+  }
+  // A burst's height is k2 % m, k2 the second draw (0 to 32767): the same as
+  // k2 % |m| taken by Lemire's multiplication, exact for any 32-bit k2.
+  heights_ = 0;
+  const float ampl = ampl_[0];
+  bool steady = true;
+  for (int t = 1; t < PassSteps && steady; ++t) steady = std::memcmp(&ampl_[t], &ampl, sizeof ampl) == 0;
+  const std::int64_t m = synth::NoiseHeights(ampl);
+  if (steady && ampl != 0 && m != 0 && (m < 0 ? -m : m) <= MaxHeights) {
+    heights_ = static_cast<int>(m < 0 ? -m : m);
+    height_code_ = ~std::uint64_t{0} / static_cast<std::uint64_t>(heights_) + 1;
+    for (int r = 0; r < heights_; ++r) RowsOf(synth::NoiseLevelOf(ampl, static_cast<float>(r)), &burst_rows_[2 * r]);
   }
   for (int j = 1; j <= Modulators; ++j) left_.osc[j] = {in.osc[j].Freq, in.osc[j].Ampl, in.osc[j].Phase};
   left_.osc[0] = {freq_[PassSteps - 1], ampl_[PassSteps - 1], aphase};
@@ -94,33 +119,42 @@ PassLeft NoisePass::Draw(const PassInput& in, const Canvas* canvas, RowMarks* dr
     ClearRows(*canvas, *drawn);
   }
   const float* ampl = ampl_.get();
-  const float* freq = freq_.get();
   const std::uint64_t* codes = codes_.get();
+  if (canvas && canvas->pitch % 4 != 0) {  // not a picture of the program's: the whole pass
+    const PassLeft whole = DrawScope(in, canvas, drawn);
+    return whole;
+  }
+  const Plotter plot{canvas ? canvas->pixels : nullptr, canvas ? static_cast<std::size_t>(canvas->pitch / 4) : 0,
+                     *drawn};
   const std::int16_t* rows[Modulators];
   for (int j = 0; j < Modulators; ++j) rows[j] = rows_.get() + static_cast<std::size_t>(j) * PassSteps;
   for (int t = 0; t < PassSteps; ++t) {
     const std::uint64_t code = codes[t];
     int upper = quiet_rows_[2 * t], lower = quiet_rows_[2 * t + 1];
     if (code != PassDraws::NoDraw) {
-      const synth::RandomSource before = random;
       const std::uint64_t k = static_cast<std::uint64_t>(random.Next());
-      // k - 1 a multiple of the spacing (pass_draws.cpp): a burst, which
-      // the voice's own noise works out again from the draw.
+      // k - 1 a multiple of the spacing (pass_draws.cpp): a burst.
       if (code != PassDraws::NoBurst && k >= 1 && (k - 1) * code <= code - 1) {
-        random = before;
-        const float out = synth::NoiseLevel(ampl[t], freq[t], random);
-        const double level = static_cast<float>(static_cast<double>(out) * synth::SampleScale);
-        upper = RowOf(120.0 + level / 200.0);
-        lower = RowOf(450.0 + 1.0 * level / 300.0);
+        const std::uint32_t k2 = static_cast<std::uint32_t>(random.Next());
+        std::int16_t burst[2];
+        const std::int16_t* at = burst;
+        if (heights_ > 0) {
+          const std::uint64_t low = height_code_ * k2;
+          at = &burst_rows_[2 * static_cast<std::size_t>((static_cast<unsigned __int128>(low) * heights_) >> 64)];
+        } else {
+          RowsOf(synth::NoiseLevelOf(ampl[t], synth::NoiseBurst(ampl[t], k2)), burst);
+        }
+        upper = at[0];
+        lower = at[1];
       }
     }
     if (!canvas) continue;
     // In DrawScope's order, a later plot winning.
     const int column = columns_[t];
-    for (int j = Modulators - 1; j >= 0; --j) Plot(*canvas, column, rows[j][t], ModulatorColour[j], *drawn);
-    Plot(*canvas, column, upper, White, *drawn);
-    Plot(*canvas, column, 120, Magenta, *drawn);
-    Plot(*canvas, column, lower, White, *drawn);
+    for (int j = Modulators - 1; j >= 0; --j) plot(column, rows[j][t], ModulatorColour[j]);
+    plot(column, upper, White);
+    plot(column, 120, Magenta);
+    plot(column, lower, White);
   }
   PassLeft left = left_;
   left.random = random.State;

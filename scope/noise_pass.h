@@ -6,9 +6,8 @@
 // pass (synth/voice_block.h's OscillatorLevels), the rows they plot, OSC1's
 // effective amplitude and frequency at each step, each step's column, which
 // draws it takes (pass_draws.h's codes) and its level and rows between
-// bursts. A picture is then the noise's draws and the plots, with the
-// voice's noise worked out in full only at a burst: about a tenth of the
-// whole pass.
+// bursts. A picture is then the noise's draws and the plots, a burst's
+// height and rows worked out where one comes (synth/wave.h).
 #pragma once
 
 #include <cstdint>
@@ -35,12 +34,19 @@ class NoisePass {
   void Plan(const PassInput& in);
 
   bool planned_ = false;
-  PassInput key_;                               // the input planned for, its random state 0
-  PassLeft left_;                               // the fields left, but for the random state
-  std::unique_ptr<std::int16_t[]> columns_;     // each step's column
-  std::unique_ptr<std::int16_t[]> rows_;        // LFO4, LFO3, LFO2, LFO1's rows per step, -1 for none
-  std::unique_ptr<float[]> ampl_, freq_;        // OSC1's effective fields per step
-  std::unique_ptr<std::uint64_t[]> codes_;      // OSC1's draws per step
+  PassInput key_;                            // the input planned for, its random state 0
+  PassLeft left_;                            // the fields left, but for the random state
+  std::unique_ptr<std::int16_t[]> columns_;  // each step's column
+  std::unique_ptr<std::int16_t[]> rows_;     // LFO4, LFO3, LFO2, LFO1's rows per step, -1 for none
+  std::unique_ptr<float[]> ampl_, freq_;     // OSC1's effective fields per step
+  std::unique_ptr<std::uint64_t[]> codes_;   // OSC1's draws per step
+  // With OSC1's amplitude the same at every step (LFO1 not acting on it) and
+  // bursts of at most MaxHeights heights: each height's upper and lower rows,
+  // and the height found from the draw by a multiplication (Lemire's).
+  static constexpr int MaxHeights = 4096;
+  int heights_ = 0;  // 0: no table
+  std::uint64_t height_code_ = 0;
+  std::unique_ptr<std::int16_t[]> burst_rows_;
   std::unique_ptr<std::int16_t[]> quiet_rows_;  // OSC1's upper and lower rows per step between bursts, -1 for none
   std::unique_ptr<float[]> levels_;             // one modulator's levels over the pass
 };

@@ -4,7 +4,7 @@ namespace scope {
 
 void PictureExchange::Open() {
   if (!pictures_) pictures_ = std::make_unique<PictureBuffer[]>(3);
-  if (!rows_) rows_ = std::make_unique<RowMarks[]>(3);  // value-initialised: none marked
+  if (!rows_) rows_ = std::make_unique<RowMarks[]>(3);  // none marked
 }
 
 const Canvas& PictureExchange::Back() const { return pictures_[back_].canvas(); }

@@ -3,7 +3,7 @@
 // in between, swapped by one atomic exchange on each side. The drawing thread
 // never waits; the display thread always gets the newest picture. Only
 // pictures that differ from the one before are handed over. Each picture
-// travels with the marks of its rows that are not black (scope.h's
+// travels with the spans of its rows that are not black (scope.h's
 // DrawScope keeps them), all black and unmarked at first.
 #pragma once
 

@@ -17,7 +17,7 @@ constexpr int Chunk = 512;  // voice steps worked out at a time
 void PlotMarked(const Canvas& canvas, int x, double row, std::uint32_t colour, RowMarks& drawn) {
   if (const int y = RowOf(row); y >= 0) {
     canvas.At(x, y) = colour;
-    drawn[static_cast<std::size_t>(y)] = true;
+    drawn[static_cast<std::size_t>(y)].Add(x);
   }
 }
 
@@ -25,10 +25,13 @@ void PlotMarked(const Canvas& canvas, int x, double row, std::uint32_t colour, R
 
 void ClearRows(const Canvas& canvas, RowMarks& drawn) {
   auto* row = reinterpret_cast<unsigned char*>(canvas.pixels);
-  const std::size_t bytes = 4 * static_cast<std::size_t>(canvas.width);
-  for (int y = 0; y < canvas.height && y < Height; ++y, row += canvas.pitch)
-    if (drawn[static_cast<std::size_t>(y)]) std::memset(row, 0, bytes);
-  drawn.fill(false);
+  for (int y = 0; y < canvas.height && y < Height; ++y, row += canvas.pitch) {
+    RowSpan& span = drawn[static_cast<std::size_t>(y)];
+    if (!span.Empty())
+      std::memset(row + 4 * static_cast<std::ptrdiff_t>(span.first), 0,
+                  4 * static_cast<std::size_t>(span.last - span.first + 1));
+    span = RowSpan();
+  }
 }
 
 void ClearSurface(const Canvas& canvas) {

@@ -44,7 +44,7 @@ struct PassLeft {
 
 // Paints the whole canvas black.
 void ClearSurface(const Canvas& canvas);
-// Paints black the rows marked in `drawn`, and unmarks them.
+// Paints black the spans marked in `drawn`, and unmarks them.
 void ClearRows(const Canvas& canvas, RowMarks& drawn);
 
 // The row that trunc(row) names when it lies in 1 to 799, else -1. Decided
@@ -59,9 +59,9 @@ void PlotPixel(const Canvas& canvas, int x, int y, std::uint32_t colour);
 void PlotRow(const Canvas& canvas, int x, double row, std::uint32_t colour);
 
 // The drawing pass over `in`, onto `canvas` (cleared first) unless it is null.
-// With `drawn`, which must mark every row of the canvas that is not black,
-// only those rows are cleared, and afterwards it marks the rows drawn: the
-// same picture for a fraction of the clearing.
+// With `drawn`, whose spans must cover every pixel of the canvas that is not
+// black, only those spans are cleared, and afterwards it holds the spans
+// drawn: the same picture for a fraction of the clearing.
 PassLeft DrawScope(const PassInput& in, const Canvas* canvas, RowMarks* drawn = nullptr);
 
 // Puts the effective fields the pass left into the read-out.

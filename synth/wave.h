@@ -56,6 +56,22 @@ inline std::int64_t NoiseSpacing(float freq) {
   return std::int64_t{TruncSaturate32(static_cast<double>(freq) - 439.0f)} + 1;
 }
 
+// The m of a noise burst's height k2 % m.
+inline std::int64_t NoiseHeights(float ampl) {
+  return std::int64_t{TruncSaturate32(static_cast<double>(ampl) * 100.0f)} + 111;
+}
+
+// A noise burst's height r from its second draw k2.
+inline float NoiseBurst(float ampl, std::int64_t k2) {
+  const std::int64_t m = NoiseHeights(ampl);
+  return m != 0 ? static_cast<float>(k2 % m) : 0.0f;
+}
+
+// The noise's level for a burst of height r, 0 between bursts.
+inline float NoiseLevelOf(float ampl, float r) {
+  return static_cast<float>((static_cast<double>(r) - 50.0f * static_cast<double>(ampl)) / 100.0f);
+}
+
 // Noise: between bursts the output sits at -ampl / 2; a burst comes on about
 // one tick in |n|, rarer the further freq lies from 439. Draws one value, and
 // a second one for a burst; none at all with an amplitude of 0.
@@ -64,12 +80,8 @@ inline float NoiseLevel(float ampl, float freq, RandomSource& random) {
   float r = 0.0f;
   const std::int64_t k = random.Next();
   const std::int64_t n = NoiseSpacing(freq);
-  if (n != 0 && k % n == 1) {
-    const std::int64_t k2 = random.Next();
-    const std::int64_t m = std::int64_t{TruncSaturate32(static_cast<double>(ampl) * 100.0f)} + 111;
-    if (m != 0) r = static_cast<float>(k2 % m);
-  }
-  return static_cast<float>((static_cast<double>(r) - 50.0f * static_cast<double>(ampl)) / 100.0f);
+  if (n != 0 && k % n == 1) r = NoiseBurst(ampl, random.Next());
+  return NoiseLevelOf(ampl, r);
 }
 
 // A modulated target: target * (1 + value), written as value * target +

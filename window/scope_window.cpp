@@ -66,23 +66,34 @@ void Present(SDL_Surface* screen, const scope::Canvas& picture, const std::vecto
   SDL_Flip(screen);
 }
 
-// Copies the rows of `picture` marked in `rows` to the screen, and puts up
-// those rows alone, in runs: with the picture before unmarked where this one
-// is, the screen then shows `picture`, for a third of the copy and of the
-// X server's work when noise fills the bands.
-void PresentRows(SDL_Surface* screen, const scope::Canvas& picture, const scope::RowMarks& rows) {
+// Copies to the screen, from `picture`, the spans marked in `now` or in
+// `before` (the picture the screen shows), and puts up those alone, a
+// rectangle for each run of rows: outside them both pictures are black, so
+// the screen then shows `picture`, for a fraction of the copy and of the X
+// server's work.
+void PresentSpans(SDL_Surface* screen, const scope::Canvas& picture, const scope::RowMarks& before,
+                  const scope::RowMarks& now) {
   if (SDL_LockSurface(screen) != 0) return;
   SDL_Rect runs[scope::Height / 2 + 1];
   int count = 0;
+  scope::RowSpan run;  // the columns of the run under way
   for (int y = 0; y < scope::Height; ++y) {
-    if (!rows[static_cast<std::size_t>(y)]) continue;
-    std::memcpy(static_cast<unsigned char*>(screen->pixels) + static_cast<std::ptrdiff_t>(y) * screen->pitch,
-                reinterpret_cast<const unsigned char*>(picture.pixels) + static_cast<std::ptrdiff_t>(y) * picture.pitch,
-                4 * static_cast<std::size_t>(scope::Width));
-    if (count > 0 && runs[count - 1].y + runs[count - 1].h == y) {
-      ++runs[count - 1].h;
+    const auto i = static_cast<std::size_t>(y);
+    const scope::RowSpan span = scope::RowSpan::Joined(before[i], now[i]);
+    if (span.Empty()) continue;
+    const std::ptrdiff_t from = 4 * static_cast<std::ptrdiff_t>(span.first);
+    std::memcpy(
+        static_cast<unsigned char*>(screen->pixels) + static_cast<std::ptrdiff_t>(y) * screen->pitch + from,
+        reinterpret_cast<const unsigned char*>(picture.pixels) + static_cast<std::ptrdiff_t>(y) * picture.pitch + from,
+        4 * static_cast<std::size_t>(span.last - span.first + 1));
+    SDL_Rect* last = count > 0 ? &runs[count - 1] : nullptr;
+    if (last && last->y + last->h == y) {
+      run = scope::RowSpan::Joined(run, span);
+      *last =
+          SDL_Rect{run.first, last->y, static_cast<Uint16>(run.last - run.first + 1), static_cast<Uint16>(last->h + 1)};
     } else {
-      runs[count++] = SDL_Rect{0, static_cast<Sint16>(y), static_cast<Uint16>(scope::Width), 1};
+      run = span;
+      runs[count++] = SDL_Rect{span.first, static_cast<Sint16>(y), static_cast<Uint16>(span.last - span.first + 1), 1};
     }
   }
   SDL_UnlockSurface(screen);
@@ -187,7 +198,7 @@ void ScopeWindow::Run(scope::PictureExchange* pictures, std::promise<std::string
 
   const scope::Canvas* shown = nullptr;
   std::vector<std::string> labels;  // as last drawn; empty when none are
-  scope::RowMarks on_screen{};      // the shown picture's rows that are not black
+  scope::RowMarks on_screen{};      // the shown picture's spans that are not black
   bool plain = false;               // whether the screen holds the shown picture alone
   KeyTracker keys;
   events::Pacer pacer(events::DisplayFrameNs);
@@ -221,9 +232,7 @@ void ScopeWindow::Run(scope::PictureExchange* pictures, std::promise<std::string
     labels = std::move(now);
     if (shown && (exposed || fresh || relabelled)) {
       if (plain && !exposed && !relabelled && labels.empty()) {
-        scope::RowMarks rows = pictures->FrontRows();
-        for (std::size_t y = 0; y < rows.size(); ++y) rows[y] = rows[y] || on_screen[y];
-        PresentRows(screen, *shown, rows);
+        PresentSpans(screen, *shown, on_screen, pictures->FrontRows());
       } else {
         Present(screen, *shown, labels.empty() ? nullptr : &labels);
       }

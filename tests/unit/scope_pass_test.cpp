@@ -3,6 +3,7 @@
 // the fields left for the read-out and the random source, bit for bit.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <random>
 
@@ -81,9 +82,10 @@ TEST(ScopePass, MatchesThePassStepByStepAndItsDraws) {
 }
 
 // Random patches drawn one after another onto the same picture, clearing
-// only the rows the pass before marked: each picture as the pass draws it
-// from black, and its marks exactly the rows that are not black.
-TEST(ScopePass, ClearingTheMarkedRowsGivesThePictureAndItsRows) {
+// only the spans the pass before marked: each picture as the pass draws it
+// from black, and each row's span from its first pixel that is not black to
+// its last.
+TEST(ScopePass, ClearingTheMarkedSpansGivesThePictureAndItsSpans) {
   std::mt19937 rng(7);
   scope::PictureBuffer got, expected;
   scope::RowMarks drawn{};
@@ -100,9 +102,15 @@ TEST(ScopePass, ClearingTheMarkedRowsGivesThePictureAndItsRows) {
     ReferencePass(s, v, expected.canvas());
     ASSERT_EQ(got.pixels(), expected.pixels()) << "patch " << patch;
     for (int y = 0; y < scope::Height; ++y) {
-      bool black = true;
-      for (int x = 0; x < scope::Width; ++x) black = black && expected.canvas().At(x, y) == 0;
-      EXPECT_EQ(drawn[static_cast<std::size_t>(y)], !black) << "patch " << patch << " row " << y;
+      int first = scope::Width, last = -1;
+      for (int x = 0; x < scope::Width; ++x)
+        if (expected.canvas().At(x, y) != 0) first = std::min(first, x), last = x;
+      const scope::RowSpan span = drawn[static_cast<std::size_t>(y)];
+      EXPECT_EQ(span.Empty(), last < 0) << "patch " << patch << " row " << y;
+      if (last >= 0) {
+        EXPECT_EQ(span.first, first) << "patch " << patch << " row " << y;
+        EXPECT_EQ(span.last, last) << "patch " << patch << " row " << y;
+      }
     }
   }
 }
@@ -122,6 +130,9 @@ TEST(ScopePass, TheNoisePassMatchesThePassStepByStep) {
     waves[0] = synth::WaveNoise;
     synth::Settings s;
     RandomPatch(s, rng, waves);
+    // Bursts below the centre, and more heights than a table keeps.
+    if (patch % 8 == 1) s.OSC1.Ampl = -2.0f;
+    if (patch % 8 == 3) s.OSC1.Ampl = 45.0f;
     synth::VoiceState v;
     v.Freq = synth::NoteFrequency(s.Note);
     for (int draw = 0; draw < 2; ++draw) {
