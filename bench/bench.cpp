@@ -6,7 +6,10 @@
 // voice computed a block at a time within 0.7 x the floor with four
 // modulators and 0.4 x with the start patch; the audio thread's block after a
 // key at a 64-frame period within 5 % of the block (10 % with OSC1 on noise,
-// whose draws for the pass run every block).
+// whose draws for the pass run every block). RendererCombinations and
+// PluginCombinations play every waveform combination and print the five
+// dearest blocks (target: at most 10 % of a 64-frame period, 20 % of a
+// 32-frame one).
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -15,14 +18,17 @@
 #include <cstring>
 #include <initializer_list>
 #include <map>
+#include <memory>
 #include <set>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "combination_sweep.h"
 #include "engine/render_block.h"
 #include "scope/canvas.h"
 #include "scope/noise_pass.h"
+#include "scope/pass_draws.h"
 #include "scope/scope.h"
 #include "sound/fsound.h"
 #include "sound/stream_format.h"
@@ -47,16 +53,7 @@ void FiveSines(benchmark::State& state) {
 }
 BENCHMARK(FiveSines);
 
-void AllModulatorsOn(synth::Settings& s) {
-  s.LFO1.Freq = 2.0f;
-  s.LFO1.Ampl = 0.5f;
-  s.LFO2.Freq = 0.3f;
-  s.LFO2.Ampl = 0.2f;
-  s.LFO3.Freq = 3.0f;
-  s.LFO3.Ampl = 0.3f;
-  s.LFO4.Freq = 2.0f;
-  s.LFO4.Ampl = 0.1f;
-}
+using bench_sweep::AllModulatorsOn;
 
 // The voice one step at a time: its definition, and the way it was played
 // before it was computed a block at a time.
@@ -105,6 +102,72 @@ void RenderBlock(benchmark::State& state) {
 BENCHMARK(RenderBlock)
     ->ArgNames({"frames", "modulators", "changing", "noise"})
     ->ArgsProduct({{64, 128, 256, sound::BlockFrames}, {0, 1}, {0, 1}, {0, 1}})
+    ->Unit(benchmark::kMicrosecond);
+
+// The renderer's block over every waveform combination (combination_sweep.h).
+class RendererPlayer : public bench_sweep::Player {
+ public:
+  explicit RendererPlayer(int frames) : block_(2 * static_cast<std::size_t>(frames)), frames_(frames) {}
+  void Start(const int waves[synth::OscillatorCount]) override {
+    s_ = synth::Settings();
+    AllModulatorsOn(s_);
+    for (int i = 0; i < synth::OscillatorCount; ++i) s_.Oscillator(i).Wave = waves[i];
+    renderer_ = std::make_unique<engine::BlockRenderer>(s_, &to_pass_);
+  }
+  void Block(int index) override {
+    s_.LFO1.Ampl = bench_sweep::MovedValue(index);
+    renderer_->Render(block_.data(), frames_);
+  }
+
+ private:
+  synth::Settings s_;
+  scope::Latest<scope::PassInput> to_pass_;
+  std::unique_ptr<engine::BlockRenderer> renderer_;
+  std::vector<std::int16_t> block_;
+  int frames_;
+};
+
+void RendererCombinations(benchmark::State& state) {
+  const int frames = static_cast<int>(state.range(0));
+  RendererPlayer player(frames);
+  bench_sweep::Sweep(state, "renderer", frames, player);
+}
+BENCHMARK(RendererCombinations)
+    ->ArgName("frames")
+    ->Arg(32)
+    ->Arg(64)
+    ->Arg(128)
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
+
+// The draws of the scope's pass alone, as the audio thread takes them after
+// a block whose settings stood still, or with LFO1's amplitude moved before
+// each ("moving"); the time shown is per pass step. Cases: 0, one noise
+// modulator; 1, three noise modulators and OSC1 on a sine; 2, OSC1 on noise
+// under sine modulators; 3, OSC1 on noise following LFO1 and LFO2 on noise;
+// 4, every oscillator on noise; 5, OSC1 on noise under LFO1 on a pulse.
+void PassDrawsWalk(benchmark::State& state) {
+  static const int cases[][synth::OscillatorCount] = {{1, 1, 1, 5, 1}, {1, 1, 5, 5, 5}, {5, 1, 1, 1, 1},
+                                                      {5, 5, 5, 1, 1}, {5, 5, 5, 5, 5}, {5, 4, 3, 2, 1}};
+  synth::Settings s;
+  AllModulatorsOn(s);
+  for (int i = 0; i < synth::OscillatorCount; ++i) s.Oscillator(i).Wave = cases[state.range(0)][i];
+  synth::VoiceState v;
+  scope::PassInput in = scope::PassInputOf(s, v);
+  scope::PassDraws draws;
+  synth::RandomSource random;
+  int index = 0;
+  for (auto _ : state) {
+    if (state.range(1)) in.osc[1].Ampl = bench_sweep::MovedValue(index++);
+    in.random = random.State;
+    draws.Advance(in, random);
+  }
+  benchmark::DoNotOptimize(random.State);
+  state.SetItemsProcessed(state.iterations() * scope::PassSteps);
+}
+BENCHMARK(PassDrawsWalk)
+    ->ArgNames({"case", "moving"})
+    ->ArgsProduct({{0, 1, 2, 3, 4, 5}, {0, 1}})
     ->Unit(benchmark::kMicrosecond);
 
 // The gate and envelope over one block of voice outputs, a note held: in
@@ -225,6 +288,7 @@ class RatioReporter : public benchmark::ConsoleReporter {
                         100.0 * ns_[name] / block_ns, block_ns / 1e6,
                         frames == 64 && changing ? (noise ? " (target 10 %)" : " (target 5 %)") : "");
           }
+    bench_sweep::PrintWorst(stdout);
   }
 
  private:

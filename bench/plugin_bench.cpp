@@ -6,9 +6,11 @@
 #include <lv2/atom/util.h>
 
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "combination_sweep.h"
 #include "lv2/instance.h"
 #include "lv2/ports.h"
 #include "synth/setting_values.h"
@@ -50,5 +52,59 @@ BENCHMARK(PluginRun)
     ->ArgNames({"frames", "modulators", "noise"})
     ->ArgsProduct({{64, 128, 512}, {0, 1}, {0, 1}})
     ->Unit(benchmark::kMicrosecond);
+
+// The plugin's run() over every waveform combination (combination_sweep.h):
+// the controls set as the renderer's settings, LFO1's amplitude moved
+// through its port before each block.
+class PluginPlayer : public bench_sweep::Player {
+ public:
+  explicit PluginPlayer(std::uint32_t frames)
+      : map_{&ids_, Map}, controls_(plugin::ControlCount), left_(frames), right_(frames), frames_(frames) {}
+  void Start(const int waves[synth::OscillatorCount]) override {
+    synth::Settings start;
+    bench_sweep::AllModulatorsOn(start);
+    for (int i = 0; i < synth::OscillatorCount; ++i) start.Oscillator(i).Wave = waves[i];
+    const synth::WaveCounters counters{};
+    instance_ = std::make_unique<plugin::Instance>(44100, &map_, nullptr);
+    for (std::uint32_t i = 0; i < plugin::ControlCount; ++i) {
+      const settings::Setting& c = plugin::ControlSetting(i);
+      controls_[i] = static_cast<float>(synth::GetSetting(start, counters, c));
+      if (c.oscillator == 1 && c.field == settings::Field::Ampl) moved_ = i;
+      instance_->Connect(plugin::FirstControl + i, &controls_[i]);
+    }
+    auto* midi = reinterpret_cast<LV2_Atom_Sequence*>(sequence_);
+    midi->atom.type = Map(&ids_, LV2_ATOM__Sequence);
+    lv2_atom_sequence_clear(midi);
+    instance_->Connect(plugin::MidiIn, midi);
+    instance_->Connect(plugin::OutLeft, left_.data());
+    instance_->Connect(plugin::OutRight, right_.data());
+  }
+  void Block(int index) override {
+    controls_[moved_] = bench_sweep::MovedValue(index);
+    instance_->Run(frames_);
+  }
+
+ private:
+  std::map<std::string, LV2_URID> ids_;
+  LV2_URID_Map map_;
+  std::vector<float> controls_, left_, right_;
+  std::uint64_t sequence_[4] = {};
+  std::unique_ptr<plugin::Instance> instance_;
+  std::uint32_t moved_ = 0;
+  std::uint32_t frames_;
+};
+
+void PluginCombinations(benchmark::State& state) {
+  const auto frames = static_cast<std::uint32_t>(state.range(0));
+  PluginPlayer player(frames);
+  bench_sweep::Sweep(state, "plugin", static_cast<int>(frames), player);
+}
+BENCHMARK(PluginCombinations)
+    ->ArgName("frames")
+    ->Arg(32)
+    ->Arg(64)
+    ->Arg(128)
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace

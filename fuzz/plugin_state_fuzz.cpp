@@ -20,6 +20,8 @@
 #include "fuzz/silence.h"
 #include "lv2/instance.h"
 #include "lv2/ports.h"
+#include "settings/setting_table.h"
+#include "synth/setting_values.h"
 
 namespace {
 
@@ -57,11 +59,20 @@ struct Host {
   }
 };
 
+// Where an instance starts: the program's start, but for the rows a
+// plugin starts otherwise (the gate on).
+fuzz::Sound PluginStart() {
+  fuzz::Sound sound;
+  for (const settings::Setting& row : settings::Table)
+    synth::SetSetting(sound.settings, sound.counters, row, settings::PluginStart(row));
+  return sound;
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   static fuzz::Silence silence;
-  static const std::string start = fuzz::WritePatch(fuzz::Sound{});
+  static const std::string start = fuzz::WritePatch(PluginStart());
   Host host;
   plugin::Instance instance(44100, &host.map, nullptr);
   host.given = std::string_view(reinterpret_cast<const char*>(data), size);

@@ -35,8 +35,11 @@ TEST_PACKAGES+=("amsynth?")
 if [ "$(. /etc/os-release && echo "${VERSION_ID%%.*}")" -ge 13 ] 2>/dev/null; then
   TEST_PACKAGES+=(pipewire pipewire-bin wireplumber pipewire-pulse pipewire-alsa dbus-daemon pulseaudio-utils)
 else
-  TEST_PACKAGES+=(pulseaudio pulseaudio-utils libasound2-plugins)
+  TEST_PACKAGES+=(pulseaudio pulseaudio-utils)
 fi
+# ALSA's JACK plug-in (the "jack" device): the program through ALSA onto a
+# JACK server at another rate.
+TEST_PACKAGES+=(libasound2-plugins)
 
 # True when PACKAGE is installed, or provided by a package that is.
 installed() {

@@ -11,9 +11,15 @@ namespace synth {
 struct RandomSource {
   std::uint32_t State = 1;
 
+  // The generator's step: State * Multiplier + Increment, modulo 2^32.
+  static constexpr std::uint32_t Multiplier = 1103515245u, Increment = 12345u;
+
+  // The draw a state yields.
+  static constexpr int DrawOf(std::uint32_t state) { return static_cast<int>((state / 65536u) % 32768u); }
+
   int Next() {
-    State = State * 1103515245u + 12345u;  // unsigned: wraps modulo 2^32
-    return static_cast<int>((State / 65536u) % 32768u);
+    State = State * Multiplier + Increment;  // unsigned: wraps modulo 2^32
+    return DrawOf(State);
   }
 };
 

@@ -56,6 +56,9 @@ inline std::int64_t NoiseSpacing(float freq) {
   return std::int64_t{TruncSaturate32(static_cast<double>(freq) - 439.0f)} + 1;
 }
 
+// Whether a draw k starts a burst at spacing n.
+inline bool NoiseBursts(std::int64_t k, std::int64_t n) { return n != 0 && k % n == 1; }
+
 // The m of a noise burst's height k2 % m.
 inline std::int64_t NoiseHeights(float ampl) {
   return std::int64_t{TruncSaturate32(static_cast<double>(ampl) * 100.0f)} + 111;
@@ -72,16 +75,20 @@ inline float NoiseLevelOf(float ampl, float r) {
   return static_cast<float>((static_cast<double>(r) - 50.0f * static_cast<double>(ampl)) / 100.0f);
 }
 
+// The level between bursts: -ampl / 2.
+inline float NoiseRestLevel(float ampl) { return NoiseLevelOf(ampl, 0.0f); }
+
+// The level of a burst whose second draw is k2: from 0 to about ampl / 2.
+inline float NoiseBurstLevel(float ampl, std::int64_t k2) { return NoiseLevelOf(ampl, NoiseBurst(ampl, k2)); }
+
 // Noise: between bursts the output sits at -ampl / 2; a burst comes on about
 // one tick in |n|, rarer the further freq lies from 439. Draws one value, and
 // a second one for a burst; none at all with an amplitude of 0.
 inline float NoiseLevel(float ampl, float freq, RandomSource& random) {
   if (ampl == 0) return 0.0f;
-  float r = 0.0f;
   const std::int64_t k = random.Next();
-  const std::int64_t n = NoiseSpacing(freq);
-  if (n != 0 && k % n == 1) r = NoiseBurst(ampl, random.Next());
-  return NoiseLevelOf(ampl, r);
+  if (NoiseBursts(k, NoiseSpacing(freq))) return NoiseBurstLevel(ampl, random.Next());
+  return NoiseRestLevel(ampl);
 }
 
 // A modulated target: target * (1 + value), written as value * target +

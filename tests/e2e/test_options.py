@@ -52,6 +52,11 @@ class CommandLine(unittest.TestCase):
                 (["--output", "none", "--driver", "7"], "no driver '7' (the drivers are 1 'No sound') for --output "
                                                           "none"),
                 (["--driver", "1"], "--driver needs --output"),
+                (["--keys", "dvorak"], "no keyboard layout 'dvorak' (the layouts are azerty, qwerty or qwertz)"),
+                (["--labels", "maybe"], "--labels is on or off, not 'maybe'"),
+                (["--labels"], "--labels needs a value: on or off"),
+                (["--gate", "1"], "--gate is on or off, not '1'"),
+                (["--note-length", "0"], "--note-length is a number of seconds from 0.01 to 60, not '0'"),
                 (["--record", os.path.join(d, "no", "such", "dir", "take.wav")], "cannot record to "),
             ]
             for args, start in cases:

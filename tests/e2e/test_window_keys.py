@@ -44,8 +44,8 @@ class WindowKeys(unittest.TestCase):
         self.env = dict(os.environ, DISPLAY=self.x.display, XDG_CONFIG_HOME=os.path.join(self.dir.name, "config"))
         self.env.pop("SDL_VIDEODRIVER", None)
 
-    def start(self):
-        t = Terminal([SYNTHSCOPE, "--output", "none", "--driver", "1"], env=self.env)
+    def start(self, *options):
+        t = Terminal([SYNTHSCOPE, "--output", "none", "--driver", "1"] + list(options), env=self.env)
         self.addCleanup(t.close)
         at = t.expect(HELP_END)
         wid = subprocess.run(["xdotool", "search", "--sync", "--name", "^%s$" % re.escape(WINDOW)], env=self.env,
@@ -102,6 +102,15 @@ class WindowKeys(unittest.TestCase):
         self.assertEqual(dump_when(self.x.display, WINDOW, lambda p: p == plain), plain)
         t.send(b"\x1b")
         self.assertEqual(t.wait(), 0)
+
+        # The command line wins over what was remembered, either way.
+        for option, picture in (("off", plain), ("on", labelled)):
+            with open(os.path.join(self.env["XDG_CONFIG_HOME"], "synthscope", "config"), "w") as f:
+                f.write("labels = %s\n" % ("on" if option == "off" else "off"))
+            t, at, wid = self.start("--labels", option)
+            self.assertEqual(dump_when(self.x.display, WINDOW, lambda p: p == picture), picture, option)
+            t.send(b"\x1b")
+            self.assertEqual(t.wait(), 0)
 
     def test_a_window_destroyed_behind_its_back_is_a_lost_display(self):
         t, at, wid = self.start()

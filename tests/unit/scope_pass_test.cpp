@@ -6,18 +6,32 @@
 #include <algorithm>
 #include <cstdint>
 #include <random>
+#include <string>
+#include <vector>
 
 #include "scope/canvas.h"
 #include "scope/noise_pass.h"
 #include "scope/pass_draws.h"
 #include "scope/scope.h"
 #include "synth/voice.h"
+#include "synth/voice_block.h"
+#include "synth/wave.h"
 #include "voice_patches.h"
 
 namespace {
 
 using voice_patches::Bits;
 using voice_patches::RandomPatch;
+
+// OSC1 on noise, the given modulators acting on noise too and the others on
+// `wave`, LFO3 on noise where asked: the settings of one case.
+struct FollowedNoise {
+  const char* name;
+  float lfo_freq, lfo_ampl;  // each modulator's
+  float lfo1_ampl;           // LFO1's: 2 holds OSC1's amplitude at 0 between bursts
+  int note;                  // OSC1's: 58 is 440 Hz, where its own noise bursts one draw in two
+  int wave = synth::WaveSine;
+};
 
 // The pass as the voice's definition draws it: StepVoice's scope form, one
 // step at a time, from Pos 0.
@@ -78,6 +92,84 @@ TEST(ScopePass, MatchesThePassStepByStepAndItsDraws) {
     synth::RandomSource random = v.Random;
     draws.Advance(in, random);
     EXPECT_EQ(random.State, reference.random) << "patch " << patch;
+  }
+}
+
+// OSC1's noise following modulators that play noise themselves, each alone
+// and together: the draws of the audio thread, the pass without its picture
+// and the pass step by step leave the random source alike.
+TEST(ScopePass, DrawsMatchThePassWhereOsc1FollowsNoise) {
+  const FollowedNoise cases[] = {
+      {"bursts rarely", 2.0f, 0.3f, 0.5f, 70},
+      {"modulators burst one draw in two", 440.5f, 0.3f, 0.3f, 70},
+      {"modulators burst one draw in four, OSC1 one in two", 442.0f, 0.2f, 0.2f, 58},
+      {"OSC1's amplitude 0 between bursts", 441.0f, 0.3f, 2.0f, 70},
+      {"OSC1's amplitude 0 between rare bursts", 3.0f, 0.3f, 2.0f, 58},
+      {"spacings beyond the draws' range", -90000.0f, 1.5f, 0.7f, 40},
+      {"OSC1's amplitude 0 under a pulse of 1 on LFO1", 3.0f, 0.3f, 1.0f, 58, synth::WavePulse},
+      {"pulses of less than 1", 441.0f, 0.9f, 0.99f, 58, synth::WavePulse},
+  };
+  // Which of LFO1, LFO2 and LFO4 play noise (bits 0, 1, 2), and LFO3 (bit 3).
+  const int sets[] = {1, 2, 4, 3, 5, 6, 7, 7 | 8, 1 | 8};
+  scope::PictureBuffer picture;
+  scope::PassDraws draws;
+  std::mt19937 rng(5);
+  for (const FollowedNoise& c : cases)
+    for (int set : sets) {
+      synth::Settings s;
+      s.Note = c.note;
+      s.OSC1.Wave = synth::WaveNoise;
+      s.OSC1.Ampl = 1.0f;
+      const int noise_of[] = {1, 2, 8, 4};  // LFO1 .. LFO4
+      for (int j = 1; j < synth::OscillatorCount; ++j) {
+        synth::OscillatorSettings& o = s.Oscillator(j);
+        o.Wave = (set & noise_of[j - 1]) ? synth::WaveNoise : c.wave;
+        o.Freq = c.lfo_freq;
+        o.Ampl = j == 1 ? c.lfo1_ampl : c.lfo_ampl;
+      }
+      const std::string name = std::string(c.name) + ", noise set " + std::to_string(set);
+      for (int run = 0; run < 3; ++run) {
+        synth::VoiceState v;
+        v.Random.State = static_cast<std::uint32_t>(rng());
+        v.Freq = synth::NoteFrequency(s.Note);
+        const scope::PassInput in = scope::PassInputOf(s, v);
+        const std::uint32_t reference = ReferencePass(s, v, picture.canvas()).random;
+        EXPECT_EQ(scope::DrawScope(in, nullptr).random, reference) << name;
+        synth::RandomSource random = v.Random;
+        draws.Advance(in, random);
+        EXPECT_EQ(random.State, reference) << name;
+      }
+    }
+}
+
+// Every waveform combination with noise in it, the voice played a block at a
+// time with the settings moved between blocks: after each block the audio
+// thread's draws leave the random source where the pass does.
+TEST(ScopePass, DrawsMatchThePassOverEveryWaveformCombination) {
+  std::mt19937 rng(31);
+  scope::PassDraws draws;
+  std::vector<float> out(300);
+  for (int combo = 0; combo < 3125; ++combo) {
+    int waves[synth::OscillatorCount];
+    bool noise = false;
+    for (int i = 0, c = combo; i < synth::OscillatorCount; ++i, c /= 5) {
+      waves[i] = 1 + c % 5;
+      noise = noise || waves[i] == synth::WaveNoise;
+    }
+    if (!noise) continue;
+    synth::Settings s;
+    RandomPatch(s, rng, waves);
+    synth::VoiceState v;
+    for (int b = 0; b < 2; ++b) {
+      synth::RenderVoice(s, v, out.data(), static_cast<int>(1 + rng() % out.size()));
+      const scope::PassInput in = scope::PassInputOf(s, v);
+      const std::uint32_t expected = scope::DrawScope(in, nullptr).random;
+      draws.Advance(in, v.Random);
+      ASSERT_EQ(v.Random.State, expected) << "combination " << combo << " block " << b;
+      synth::OscillatorSettings& o = s.Oscillator(static_cast<int>(rng() % 5));  // a key between blocks
+      o.Freq = o.Freq + 0.5f;
+      o.Ampl = o.Ampl + 0.01f;
+    }
   }
 }
 
