@@ -45,7 +45,7 @@ NoisePass::NoisePass()
       rows_(new std::int16_t[Modulators * static_cast<std::size_t>(PassSteps)]),
       ampl_(new float[PassSteps]),
       freq_(new float[PassSteps]),
-      codes_(new std::uint64_t[PassSteps]),
+      codes_(new std::uint32_t[PassSteps]),
       burst_rows_(new std::int16_t[2 * MaxHeights]),
       quiet_rows_(new std::int16_t[2 * static_cast<std::size_t>(PassSteps)]),
       levels_(new float[PassSteps]) {
@@ -119,7 +119,7 @@ PassLeft NoisePass::Draw(const PassInput& in, const Canvas* canvas, RowMarks* dr
     ClearRows(*canvas, *drawn);
   }
   const float* ampl = ampl_.get();
-  const std::uint64_t* codes = codes_.get();
+  const std::uint32_t* codes = codes_.get();
   if (canvas && canvas->pitch % 4 != 0) {  // not a picture of the program's: the whole pass
     const PassLeft whole = DrawScope(in, canvas, drawn);
     return whole;
@@ -129,12 +129,11 @@ PassLeft NoisePass::Draw(const PassInput& in, const Canvas* canvas, RowMarks* dr
   const std::int16_t* rows[Modulators];
   for (int j = 0; j < Modulators; ++j) rows[j] = rows_.get() + static_cast<std::size_t>(j) * PassSteps;
   for (int t = 0; t < PassSteps; ++t) {
-    const std::uint64_t code = codes[t];
+    const std::uint32_t code = codes[t];
     int upper = quiet_rows_[2 * t], lower = quiet_rows_[2 * t + 1];
     if (code != PassDraws::NoDraw) {
-      const std::uint64_t k = static_cast<std::uint64_t>(random.Next());
-      // k - 1 a multiple of the spacing (pass_draws.cpp): a burst.
-      if (code != PassDraws::NoBurst && k >= 1 && (k - 1) * code <= code - 1) {
+      random.Next();
+      if (PassDraws::BurstsAfter(random.State, code)) {
         const std::uint32_t k2 = static_cast<std::uint32_t>(random.Next());
         std::int16_t burst[2];
         const std::int16_t* at = burst;

@@ -39,7 +39,7 @@ class NoisePass {
   std::unique_ptr<std::int16_t[]> columns_;  // each step's column
   std::unique_ptr<std::int16_t[]> rows_;     // LFO4, LFO3, LFO2, LFO1's rows per step, -1 for none
   std::unique_ptr<float[]> ampl_, freq_;     // OSC1's effective fields per step
-  std::unique_ptr<std::uint64_t[]> codes_;   // OSC1's draws per step
+  std::unique_ptr<std::uint32_t[]> codes_;   // OSC1's draws per step
   // With OSC1's amplitude the same at every step (LFO1 not acting on it) and
   // bursts of at most MaxHeights heights: each height's upper and lower rows,
   // and the height found from the draw by a multiplication (Lemire's).
