@@ -13,6 +13,7 @@
 #include "combination_sweep.h"
 #include "lv2/instance.h"
 #include "lv2/ports.h"
+#include "synth/units.h"
 #include "synth/setting_values.h"
 #include "synth/voice.h"
 
@@ -65,7 +66,7 @@ class PluginPlayer : public bench_sweep::Player {
     bench_sweep::AllModulatorsOn(start);
     for (int i = 0; i < synth::OscillatorCount; ++i) start.Oscillator(i).Wave = waves[i];
     const synth::WaveCounters counters{};
-    instance_ = std::make_unique<plugin::Instance>(44100, &map_, nullptr);
+    instance_ = std::make_unique<plugin::Instance>(synth::SampleRate, &map_, nullptr);
     for (std::uint32_t i = 0; i < plugin::ControlCount; ++i) {
       const settings::Setting& c = plugin::ControlSetting(i);
       controls_[i] = static_cast<float>(synth::GetSetting(start, counters, c));
