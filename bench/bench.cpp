@@ -27,6 +27,7 @@
 #include "combination_sweep.h"
 #include "engine/render_block.h"
 #include "scope/canvas.h"
+#include "scope/noise_pass.h"
 #include "scope/pass_draws.h"
 #include "scope/scope.h"
 #include "sound/fsound.h"
@@ -197,6 +198,24 @@ void ScopePass(benchmark::State& state) {
   for (auto _ : state) benchmark::DoNotOptimize(scope::DrawScope(in, &picture.canvas()));
 }
 BENCHMARK(ScopePass)->ArgNames({"modulators", "noise"})->ArgsProduct({{0, 1}, {0, 1}})->Unit(benchmark::kMicrosecond);
+
+// The pass as the pass's thread draws it 60 times a second with OSC1 on
+// noise: the noise pass, a new random state each picture, clearing the spans
+// the picture before drew in the same buffer.
+void NoisePass(benchmark::State& state) {
+  synth::Settings s;
+  if (state.range(0)) AllModulatorsOn(s);
+  s.OSC1.Wave = synth::WaveNoise;
+  scope::PictureBuffer picture;
+  scope::RowMarks drawn{};
+  scope::NoisePass pass;
+  synth::VoiceState v;
+  for (auto _ : state) {
+    v.Random.Next();
+    benchmark::DoNotOptimize(pass.Draw(scope::PassInputOf(s, v), &picture.canvas(), &drawn));
+  }
+}
+BENCHMARK(NoisePass)->ArgName("modulators")->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
 signed char Discard(FSOUND_STREAM*, void* buffer, int length, void*) {
   std::memset(buffer, 0, static_cast<std::size_t>(length));

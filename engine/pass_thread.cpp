@@ -1,5 +1,6 @@
 #include "engine/pass_thread.h"
 
+#include "events/background_thread.h"
 #include "events/clock.h"
 #include "scope/scope.h"
 
@@ -17,13 +18,16 @@ void PassThread::Stop() {
 }
 
 void PassThread::Run() {
+  events::MakeBackgroundThread("scope-pass");
   scope::PassInput in, drawn;
   bool any = false;
   events::Pacer pacer(events::DisplayFrameNs);
   while (!stop_.load(std::memory_order_relaxed)) {
     if (inputs_.Take(in) && (!any || !(in == drawn))) {
       const scope::Canvas* canvas = pictures_ ? &pictures_->Back() : nullptr;
-      scope::ApplyLeft(readout_, scope::DrawScope(in, canvas));
+      scope::RowMarks* rows = pictures_ ? &pictures_->BackRows() : nullptr;
+      scope::ApplyLeft(
+          readout_, scope::NoisePass::Serves(in) ? noise_.Draw(in, canvas, rows) : scope::DrawScope(in, canvas, rows));
       if (pictures_) pictures_->Publish();
       drawn = in;
       any = true;

@@ -4,6 +4,7 @@
 // copies finished pictures to the screen.
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <vector>
@@ -21,6 +22,32 @@ struct Canvas {
 
   std::uint32_t& At(int x, int y) const { return pixels[(y * pitch) / 4 + x]; }
 };
+
+// The columns of a row that may hold a pixel that is not black, first to
+// last; none while last < first.
+struct RowSpan {
+  std::int16_t first = 0, last = -1;
+
+  bool Empty() const { return last < first; }
+  void Add(int x) {
+    first = static_cast<std::int16_t>(Empty() || x < first ? x : first);
+    last = static_cast<std::int16_t>(x > last ? x : last);
+  }
+  // The span that covers both.
+  static RowSpan Joined(RowSpan a, RowSpan b) {
+    if (a.Empty()) return b;
+    if (!b.Empty()) {
+      a.Add(b.first);
+      a.Add(b.last);
+    }
+    return a;
+  }
+};
+
+// What the pass drew, a span a row, so that the next pass clears and the
+// window copies those pixels alone: the traces and the noise's band, not the
+// black around them.
+using RowMarks = std::array<RowSpan, Height>;
 
 // A canvas with pixels of its own, all black at first: Width wide, Height
 // high unless told otherwise.

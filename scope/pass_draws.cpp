@@ -30,10 +30,7 @@ std::uint32_t Next(std::uint32_t state) { return state * RandomSource::Multiplie
 // k - 1 (k >= 1) is a multiple of d exactly when (k - 1) * c < c modulo
 // 2^32, c being 2^32 / d rounded up: exact for k below 2^15 and d below
 // 2^15; k = 0 gives -c, never below c for d >= 2; NoBurst (0) never holds.
-bool Bursts(std::uint32_t state, std::uint32_t code) {
-  const auto k = static_cast<std::uint32_t>(RandomSource::DrawOf(state));
-  return (k - 1) * code < code;
-}
+bool Bursts(std::uint32_t state, std::uint32_t code) { return PassDraws::BurstsAfter(state, code); }
 
 // The generator's state 1 to Lanes steps on from any state s: mul * s + add.
 constexpr int Lanes = 8;

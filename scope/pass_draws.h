@@ -42,6 +42,14 @@ class PassDraws {
   static constexpr std::uint32_t NoDraw = ~std::uint32_t{0};
   static constexpr std::uint32_t NoBurst = 0;
   static std::uint32_t CodeFor(float ampl, float freq);
+  // Whether the draw that left the generator at `state` starts a burst for
+  // `code` (not NoDraw): k - 1 (k >= 1) a multiple of d exactly when
+  // (k - 1) * c < c modulo 2^32, c being 2^32 / d rounded up; exact for k
+  // and d below 2^15; NoBurst (0) never holds.
+  static bool BurstsAfter(std::uint32_t state, std::uint32_t code) {
+    const auto k = static_cast<std::uint32_t>(synth::RandomSource::DrawOf(state));
+    return (k - 1) * code < code;
+  }
 
  private:
   // How the slots of a step follow each other, and what OSC1's draws follow.

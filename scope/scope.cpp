@@ -10,12 +10,29 @@
 namespace scope {
 
 namespace {
-// The row that trunc(row) names when it lies in 1 to 799, else -1. Decided
-// on the double, so NaN, infinities and huge values are never converted.
-int RowOf(double row) { return (row >= 1.0 && row < Height) ? static_cast<int>(row) : -1; }
 
 constexpr int Chunk = 512;  // voice steps worked out at a time
+
+// PlotRow, marking the row drawn.
+void PlotMarked(const Canvas& canvas, int x, double row, std::uint32_t colour, RowMarks& drawn) {
+  if (const int y = RowOf(row); y >= 0) {
+    canvas.At(x, y) = colour;
+    drawn[static_cast<std::size_t>(y)].Add(x);
+  }
+}
+
 }  // namespace
+
+void ClearRows(const Canvas& canvas, RowMarks& drawn) {
+  auto* row = reinterpret_cast<unsigned char*>(canvas.pixels);
+  for (int y = 0; y < canvas.height && y < Height; ++y, row += canvas.pitch) {
+    RowSpan& span = drawn[static_cast<std::size_t>(y)];
+    if (!span.Empty())
+      std::memset(row + 4 * static_cast<std::ptrdiff_t>(span.first), 0,
+                  4 * static_cast<std::size_t>(span.last - span.first + 1));
+    span = RowSpan();
+  }
+}
 
 void ClearSurface(const Canvas& canvas) {
   auto* row = reinterpret_cast<unsigned char*>(canvas.pixels);
@@ -31,7 +48,7 @@ void PlotRow(const Canvas& canvas, int x, double row, std::uint32_t colour) {
   if (const int y = RowOf(row); y >= 0) PlotPixel(canvas, x, y, colour);
 }
 
-PassLeft DrawScope(const PassInput& in, const Canvas* canvas) {
+PassLeft DrawScope(const PassInput& in, const Canvas* canvas, RowMarks* drawn) {
   synth::Settings s;
   synth::VoiceState v;
   for (int i = 0; i < synth::OscillatorCount; ++i) {
@@ -46,7 +63,13 @@ PassLeft DrawScope(const PassInput& in, const Canvas* canvas) {
   v.Freq = in.osc[0].Freq;
   v.FollowsNote = false;  // OSC1 holds the frequency the block left it at
   v.Random.State = in.random;
-  if (canvas) ClearSurface(*canvas);
+  RowMarks own{};  // marks nobody asked for
+  if (!drawn) {
+    drawn = &own;
+    if (canvas) ClearSurface(*canvas);
+  } else if (canvas) {
+    ClearRows(*canvas, *drawn);
+  }
 
   float out[Chunk], lfo[4][Chunk];
   const synth::VoiceTrace trace{{lfo[0], lfo[1], lfo[2], lfo[3]}};
@@ -60,13 +83,13 @@ PassLeft DrawScope(const PassInput& in, const Canvas* canvas) {
       const double level = static_cast<float>(static_cast<double>(out[t]) * synth::SampleScale);
       // In this order, a later plot winning: LFO4, LFO3, LFO2, LFO1, the
       // upper view of OSC1, the centre line, the lower view.
-      PlotRow(*canvas, column, 120.0 + 100.0 * static_cast<double>(lfo[3][t]), Red);
-      PlotRow(*canvas, column, 120.0 + 100.0 * static_cast<double>(lfo[2][t]), Red);
-      PlotRow(*canvas, column, 120.0 + 100.0 * static_cast<double>(lfo[1][t]), Green);
-      PlotRow(*canvas, column, 120.0 + 100.0 * static_cast<double>(lfo[0][t]), Blue);
-      PlotRow(*canvas, column, 120.0 + level / 200.0, White);
-      PlotPixel(*canvas, column, 120, Magenta);
-      PlotRow(*canvas, column, 450.0 + 1.0 * level / 300.0, White);
+      PlotMarked(*canvas, column, 120.0 + 100.0 * static_cast<double>(lfo[3][t]), Red, *drawn);
+      PlotMarked(*canvas, column, 120.0 + 100.0 * static_cast<double>(lfo[2][t]), Red, *drawn);
+      PlotMarked(*canvas, column, 120.0 + 100.0 * static_cast<double>(lfo[1][t]), Green, *drawn);
+      PlotMarked(*canvas, column, 120.0 + 100.0 * static_cast<double>(lfo[0][t]), Blue, *drawn);
+      PlotMarked(*canvas, column, 120.0 + level / 200.0, White, *drawn);
+      PlotMarked(*canvas, column, 120.0, Magenta, *drawn);
+      PlotMarked(*canvas, column, 450.0 + 1.0 * level / 300.0, White, *drawn);
     }
   }
 

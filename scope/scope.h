@@ -44,6 +44,12 @@ struct PassLeft {
 
 // Paints the whole canvas black.
 void ClearSurface(const Canvas& canvas);
+// Paints black the spans marked in `drawn`, and unmarks them.
+void ClearRows(const Canvas& canvas, RowMarks& drawn);
+
+// The row that trunc(row) names when it lies in 1 to 799, else -1. Decided
+// on the double, so NaN, infinities and huge values are never converted.
+inline int RowOf(double row) { return (row >= 1.0 && row < Height) ? static_cast<int>(row) : -1; }
 
 // Writes one pixel, or nothing when y is not inside 1 to 799. x is not tested.
 void PlotPixel(const Canvas& canvas, int x, int y, std::uint32_t colour);
@@ -53,7 +59,10 @@ void PlotPixel(const Canvas& canvas, int x, int y, std::uint32_t colour);
 void PlotRow(const Canvas& canvas, int x, double row, std::uint32_t colour);
 
 // The drawing pass over `in`, onto `canvas` (cleared first) unless it is null.
-PassLeft DrawScope(const PassInput& in, const Canvas* canvas);
+// With `drawn`, whose spans must cover every pixel of the canvas that is not
+// black, only those spans are cleared, and afterwards it holds the spans
+// drawn: the same picture for a fraction of the clearing.
+PassLeft DrawScope(const PassInput& in, const Canvas* canvas, RowMarks* drawn = nullptr);
 
 // Puts the effective fields the pass left into the read-out.
 void ApplyLeft(synth::Readout& r, const PassLeft& left);

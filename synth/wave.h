@@ -59,7 +59,18 @@ inline std::int64_t NoiseSpacing(float freq) {
 // Whether a draw k starts a burst at spacing n.
 inline bool NoiseBursts(std::int64_t k, std::int64_t n) { return n != 0 && k % n == 1; }
 
-// A noise level from the burst's value r (0 between bursts).
+// The m of a noise burst's height k2 % m.
+inline std::int64_t NoiseHeights(float ampl) {
+  return std::int64_t{TruncSaturate32(static_cast<double>(ampl) * 100.0f)} + 111;
+}
+
+// A noise burst's height r from its second draw k2.
+inline float NoiseBurst(float ampl, std::int64_t k2) {
+  const std::int64_t m = NoiseHeights(ampl);
+  return m != 0 ? static_cast<float>(k2 % m) : 0.0f;
+}
+
+// The noise's level for a burst of height r, 0 between bursts.
 inline float NoiseLevelOf(float ampl, float r) {
   return static_cast<float>((static_cast<double>(r) - 50.0f * static_cast<double>(ampl)) / 100.0f);
 }
@@ -68,10 +79,7 @@ inline float NoiseLevelOf(float ampl, float r) {
 inline float NoiseRestLevel(float ampl) { return NoiseLevelOf(ampl, 0.0f); }
 
 // The level of a burst whose second draw is k2: from 0 to about ampl / 2.
-inline float NoiseBurstLevel(float ampl, std::int64_t k2) {
-  const std::int64_t m = std::int64_t{TruncSaturate32(static_cast<double>(ampl) * 100.0f)} + 111;
-  return NoiseLevelOf(ampl, m != 0 ? static_cast<float>(k2 % m) : 0.0f);
-}
+inline float NoiseBurstLevel(float ampl, std::int64_t k2) { return NoiseLevelOf(ampl, NoiseBurst(ampl, k2)); }
 
 // Noise: between bursts the output sits at -ampl / 2; a burst comes on about
 // one tick in |n|, rarer the further freq lies from 439. Draws one value, and

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "control/labels.h"
+#include "events/background_thread.h"
 #include "events/clock.h"
 #include "window/display_loss.h"
 #include "window/labels_overlay.h"
@@ -63,6 +64,40 @@ void Present(SDL_Surface* screen, const scope::Canvas& picture, const std::vecto
     DrawLabels(static_cast<std::uint32_t*>(screen->pixels), screen->pitch, scope::Width, scope::Height, *labels);
   SDL_UnlockSurface(screen);
   SDL_Flip(screen);
+}
+
+// Copies to the screen, from `picture`, the spans marked in `now` or in
+// `before` (the picture the screen shows), and puts up those alone, a
+// rectangle for each run of rows: outside them both pictures are black, so
+// the screen then shows `picture`, for a fraction of the copy and of the X
+// server's work.
+void PresentSpans(SDL_Surface* screen, const scope::Canvas& picture, const scope::RowMarks& before,
+                  const scope::RowMarks& now) {
+  if (SDL_LockSurface(screen) != 0) return;
+  SDL_Rect runs[scope::Height / 2 + 1];
+  int count = 0;
+  scope::RowSpan run;  // the columns of the run under way
+  for (int y = 0; y < scope::Height; ++y) {
+    const auto i = static_cast<std::size_t>(y);
+    const scope::RowSpan span = scope::RowSpan::Joined(before[i], now[i]);
+    if (span.Empty()) continue;
+    const std::ptrdiff_t from = 4 * static_cast<std::ptrdiff_t>(span.first);
+    std::memcpy(
+        static_cast<unsigned char*>(screen->pixels) + static_cast<std::ptrdiff_t>(y) * screen->pitch + from,
+        reinterpret_cast<const unsigned char*>(picture.pixels) + static_cast<std::ptrdiff_t>(y) * picture.pitch + from,
+        4 * static_cast<std::size_t>(span.last - span.first + 1));
+    SDL_Rect* last = count > 0 ? &runs[count - 1] : nullptr;
+    if (last && last->y + last->h == y) {
+      run = scope::RowSpan::Joined(run, span);
+      *last =
+          SDL_Rect{run.first, last->y, static_cast<Uint16>(run.last - run.first + 1), static_cast<Uint16>(last->h + 1)};
+    } else {
+      run = span;
+      runs[count++] = SDL_Rect{span.first, static_cast<Sint16>(y), static_cast<Uint16>(span.last - span.first + 1), 1};
+    }
+  }
+  SDL_UnlockSurface(screen);
+  if (count > 0) SDL_UpdateRects(screen, count, runs);
 }
 
 // The character a key stands for, as a terminal would send it; 0 for none.
@@ -151,6 +186,7 @@ void ScopeWindow::OnDisplayLost() {
 }
 
 void ScopeWindow::Run(scope::PictureExchange* pictures, std::promise<std::string> opened) {
+  events::MakeBackgroundThread("scope-window");
   std::string why;
   SDL_Surface* screen = OpenVideo(why);
   if (!screen) {
@@ -162,14 +198,16 @@ void ScopeWindow::Run(scope::PictureExchange* pictures, std::promise<std::string
 
   const scope::Canvas* shown = nullptr;
   std::vector<std::string> labels;  // as last drawn; empty when none are
+  scope::RowMarks on_screen{};      // the shown picture's spans that are not black
+  bool plain = false;               // whether the screen holds the shown picture alone
   KeyTracker keys;
   events::Pacer pacer(events::DisplayFrameNs);
   for (int frame = 1; !stop_.load(std::memory_order_relaxed); ++frame) {
-    bool redraw = false;
+    bool exposed = false;
     SDL_Event e;
     while (SDL_PollEvent(&e)) {
       if (e.type == SDL_QUIT) Notify(CloseRequested);
-      if (e.type == SDL_VIDEOEXPOSE) redraw = true;
+      if (e.type == SDL_VIDEOEXPOSE) exposed = true;
       KeyEvent key{};
       if (e.type == SDL_KEYDOWN && keys.Down(e.key.keysym.sym, CharacterOf(e.key.keysym), key)) PushKey(key);
       if (e.type == SDL_KEYUP && keys.Up(e.key.keysym.sym, key)) PushKey(key);
@@ -182,16 +220,25 @@ void ScopeWindow::Run(scope::PictureExchange* pictures, std::promise<std::string
       // error handler, which ends the process (status 1) on that BadWindow.
       return;
     }
+    bool fresh = false;
     if (const scope::Canvas* newest = pictures->TakeNewest()) {
-      redraw = true;
+      fresh = true;
       shown = newest;
     }
     // The labels follow the keys as they come, whether or not the picture changed.
     std::vector<std::string> now;
     if (labels_.load(std::memory_order_relaxed)) now = control::LabelLines(*settings_, layout_);
-    redraw = redraw || now != labels;
+    const bool relabelled = now != labels;
     labels = std::move(now);
-    if (redraw && shown) Present(screen, *shown, labels.empty() ? nullptr : &labels);
+    if (shown && (exposed || fresh || relabelled)) {
+      if (plain && !exposed && !relabelled && labels.empty()) {
+        PresentSpans(screen, *shown, on_screen, pictures->FrontRows());
+      } else {
+        Present(screen, *shown, labels.empty() ? nullptr : &labels);
+      }
+      plain = labels.empty();
+      on_screen = pictures->FrontRows();
+    }
     pacer.Wait();
   }
   SDL_Quit();

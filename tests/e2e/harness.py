@@ -160,7 +160,10 @@ class Jackd:
             self.proc = subprocess.Popen(["jackd"] + mode + ["-n", self.name, "-d", "dummy", "-r", str(self.rate),
                                           "-p", str(self.period)], stdout=subprocess.PIPE, stderr=subprocess.STDOUT,
                                          env=self.env)
-            self.stalls = MachineStalls(log=self.proc.stdout).__enter__()
+            # A stall of half a period can make the server miss a cycle: on
+            # periods under 128 frames the witness looks for shorter ones.
+            late_ms = 500.0 * self.period / self.rate if self.period < 128 else None
+            self.stalls = MachineStalls(log=self.proc.stdout, late_ms=late_ms).__enter__()
             r = subprocess.run(["jack_wait", "-w", "-t", "10"], env=self.env, capture_output=True)
             if r.returncode == 0 and self.proc.poll() is None:
                 return self
@@ -583,13 +586,15 @@ class MachineStalls:
     and broken periods that are the machine's, not the program's; a test
     judges only what no stall explains."""
 
-    def __init__(self, log=None):
+    def __init__(self, log=None, late_ms=None):
         self.log = log
+        self.late_ms = late_ms  # the witness's own unless given
 
     def __enter__(self):
         self.seen, self.lines = [], []
         witness = os.path.join(os.path.dirname(os.path.abspath(__file__)), "stall_witness.py")
-        self.proc = subprocess.Popen([witness] + (["--log"] if self.log else []), stdin=self.log,
+        options = (["--log"] if self.log else []) + (["--late-ms", str(self.late_ms)] if self.late_ms else [])
+        self.proc = subprocess.Popen([witness] + options, stdin=self.log,
                                      stdout=subprocess.PIPE, text=True)
         assert self.proc.stdout.readline().strip() == "READY"
         self.reader = threading.Thread(target=self._read, daemon=True)

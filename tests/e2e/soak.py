@@ -4,8 +4,8 @@
 chosen, keys pressed now and then through its terminal, and a CPU-burning
 process beside it.
 
-    tests/e2e/soak.py [--seconds N] [--period FRAMES] [--presses N] [--setup KEYS]
-    (default 60 s, 128 frames, 50 presses; --seconds 600 for a long run;
+    tests/e2e/soak.py [--seconds N] [--period FRAMES] [--presses N] [--setup KEYS] [--key-every S]
+    (default 60 s, 128 frames, 50 presses, a key every 5 s; --seconds 600 for a long run;
     --setup "+++++eettuuoo" soaks with OSC1 on noise under all four modulators)
 
 First measures key-to-sound latency (latency.py) over --presses presses,
@@ -42,6 +42,19 @@ def cpu_seconds(path):
     return (int(fields[11]) + int(fields[12])) / TICKS  # utime + stime
 
 
+def thread_seconds(pid):
+    """Each thread's CPU seconds so far, by the thread's name (names shared
+    by several threads are summed)."""
+    seconds = {}
+    for tid in os.listdir("/proc/%d/task" % pid):
+        try:
+            name = open("/proc/%d/task/%s/comm" % (pid, tid)).read().strip()
+            seconds[name] = seconds.get(name, 0.0) + cpu_seconds("/proc/%d/task/%s/stat" % (pid, tid))
+        except OSError:  # the thread ended meanwhile
+            pass
+    return seconds
+
+
 def rss_kib(pid):
     return int(re.search(r"VmRSS:\s+(\d+) kB", open("/proc/%d/status" % pid).read()).group(1))
 
@@ -56,7 +69,7 @@ def longest_silence(samples):
     return longest, end
 
 
-def soak(seconds, realtime, period, presses, setup=""):
+def soak(seconds, realtime, period, presses, setup="", key_every=5.0):
     # The burner takes the last core; the program, the X server and JACK keep
     # the others, as on a desktop where something else loads a second core.
     cores = os.sched_getaffinity(0)
@@ -86,6 +99,7 @@ def soak(seconds, realtime, period, presses, setup=""):
             probe = Recording(jack, seconds)
             start = time.monotonic()
             cpu0, main0 = cpu_seconds("/proc/%d/stat" % pid), cpu_seconds("/proc/%d/task/%d/stat" % (pid, pid))
+            threads0 = thread_seconds(pid)
             rss0 = rss_kib(pid)
 
             # A key every few seconds; the main thread is measured idle between.
@@ -97,8 +111,8 @@ def soak(seconds, realtime, period, presses, setup=""):
                     pressed.append(time.monotonic())
                     t.send(KEYS[k % len(KEYS)])
                     k += 1
-                    next_key = now + 5.0
-                    time.sleep(0.5)
+                    next_key = now + key_every
+                    time.sleep(min(0.5, key_every / 2))
                     continue
                 window = min(next_key, start + seconds) - now
                 m0 = cpu_seconds("/proc/%d/task/%d/stat" % (pid, pid))
@@ -108,6 +122,7 @@ def soak(seconds, realtime, period, presses, setup=""):
 
             wall = time.monotonic() - start
             cpu1, main1 = cpu_seconds("/proc/%d/stat" % pid), cpu_seconds("/proc/%d/task/%d/stat" % (pid, pid))
+            threads1 = thread_seconds(pid)
             rss1 = rss_kib(pid)
             samples, report = probe.finish()
             log = [line for t, line in jack.stalls.lines if t >= start]
@@ -137,6 +152,9 @@ def soak(seconds, realtime, period, presses, setup=""):
         "CPU, % of a core": 100.0 * (cpu1 - cpu0) / wall,
         "main thread, % of a core": 100.0 * (main1 - main0) / wall,
         "main thread idle, % of a core": 100.0 * idle_main / max(idle_time, 1e-9),
+        "CPU by thread, % of a core": " ".join(
+            "%s=%.2f" % (name, 100.0 * (threads1[name] - threads0.get(name, 0.0)) / wall)
+            for name in sorted(threads1) if threads1[name] > threads0.get(name, 0.0)),
         "RSS at start, KiB": rss0,
         "RSS at end, KiB": rss1,
         "audio that reached JACK, s": audio_seconds,
@@ -169,8 +187,10 @@ def main():
     parser.add_argument("--presses", type=int, default=50, help="key presses timed before the soak (0: none)")
     parser.add_argument("--no-realtime", action="store_true", help="run jackd without realtime scheduling")
     parser.add_argument("--setup", default="", help="keys pressed after the latency presses, before the soak")
+    parser.add_argument("--key-every", type=float, default=5.0, help="seconds between the soak's key presses")
     args = parser.parse_args()
-    figures, limits, keys = soak(args.seconds, not args.no_realtime, args.period, args.presses, args.setup)
+    figures, limits, keys = soak(args.seconds, not args.no_realtime, args.period, args.presses, args.setup,
+                                 args.key_every)
     if keys:
         print("latency with the other core busy, JACK playback latency %.2f ms, %d of %d presses during a machine "
               "stall:" % (1000 * keys["playback"], sum(keys["stalled"]), len(keys["graph"])))

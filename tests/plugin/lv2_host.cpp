@@ -5,6 +5,8 @@
 #include <lv2/midi/midi.h>
 #include <lv2/state/state.h>
 #include <lv2/urid/urid.h>
+#include <lv2/worker/worker.h>
+#include <time.h>
 
 #include <cmath>
 #include <cstring>
@@ -32,9 +34,27 @@ struct Host::Features {
   LV2_URID_Map map;
   LV2_URID_Unmap unmap;
   LV2_Inline_Display display;
-  LV2_Feature map_feature, unmap_feature, display_feature;
-  const LV2_Feature* list[4];
+  LV2_Worker_Schedule schedule;
+  LV2_Feature map_feature, unmap_feature, display_feature, schedule_feature;
+  const LV2_Feature* list[5];
 };
+
+// An offline host's worker: the work is done at once, on the thread that
+// runs the plugin, and its responses are handed back after the block.
+LV2_Worker_Status Host::ScheduleWork(void* handle, std::uint32_t size, const void* data) {
+  Host& h = *static_cast<Host*>(handle);
+  const auto* worker =
+      static_cast<const LV2_Worker_Interface*>(lilv_instance_get_extension_data(h.instance_, LV2_WORKER__interface));
+  if (!worker || !worker->work) return LV2_WORKER_ERR_UNKNOWN;
+  return worker->work(
+      lilv_instance_get_handle(h.instance_),
+      [](LV2_Worker_Respond_Handle self, std::uint32_t n, const void* bytes) {
+        const auto* b = static_cast<const std::uint8_t*>(bytes);
+        static_cast<Host*>(self)->responses_.emplace_back(b, b + n);
+        return LV2_WORKER_SUCCESS;
+      },
+      &h, size, data);
+}
 
 Host::Host(const World& world, const std::string& uri, double rate)
     : world_(world), plugin_(world.Plugin(uri)), features_(new Features), midi_(MidiBytes / 8) {
@@ -42,13 +62,16 @@ Host::Host(const World& world, const std::string& uri, double rate)
   f.map = {this, Map};
   f.unmap = {this, Unmap};
   f.display = {this, QueueDraw};
+  f.schedule = {this, ScheduleWork};
   f.map_feature = {LV2_URID__map, &f.map};
   f.unmap_feature = {LV2_URID__unmap, &f.unmap};
   f.display_feature = {LV2_INLINEDISPLAY__queue_draw, &f.display};
   f.list[0] = &f.map_feature;
   f.list[1] = &f.unmap_feature;
+  f.schedule_feature = {LV2_WORKER__schedule, &f.schedule};
   f.list[2] = &f.display_feature;
-  f.list[3] = nullptr;
+  f.list[3] = &f.schedule_feature;
+  f.list[4] = nullptr;
   if (!plugin_) return;
   instance_ = lilv_plugin_instantiate(plugin_, rate, f.list);
   if (!instance_) return;
@@ -60,10 +83,33 @@ Host::Host(const World& world, const std::string& uri, double rate)
     controls_[i] = defs[i];
     lilv_instance_connect_port(instance_, i, &controls_[i]);  // audio and MIDI ports are connected in Run
   }
+  LilvNode* audio = lilv_new_uri(world.world(), LV2_CORE__AudioPort);
+  LilvNode* atom = lilv_new_uri(world.world(), LV2_ATOM__AtomPort);
+  LilvNode* input = lilv_new_uri(world.world(), LV2_CORE__InputPort);
+  LilvNode* output = lilv_new_uri(world.world(), LV2_CORE__OutputPort);
+  for (std::uint32_t i = 0; i < n; ++i) {
+    const LilvPort* port = lilv_plugin_get_port_by_index(plugin_, i);
+    const bool in = lilv_port_is_a(plugin_, port, input), out = lilv_port_is_a(plugin_, port, output);
+    if (lilv_port_is_a(plugin_, port, atom) && in && midi_port_ == UINT32_MAX) midi_port_ = i;
+    if (lilv_port_is_a(plugin_, port, atom) && out) {  // room for what the plugin tells
+      atom_outs_.emplace_back(i, std::vector<std::uint64_t>(MidiBytes / 8));
+      lilv_instance_connect_port(instance_, i, atom_outs_.back().second.data());
+    }
+    if (lilv_port_is_a(plugin_, port, audio) && out) (left_port_ == UINT32_MAX ? left_port_ : right_port_) = i;
+    if (lilv_port_is_a(plugin_, port, audio) && in) {
+      silence_.resize(MidiBytes);  // longer than any block played here
+      lilv_instance_connect_port(instance_, i, silence_.data());
+    }
+  }
+  if (right_port_ == UINT32_MAX) right_port_ = left_port_;
+  for (LilvNode* node : {audio, atom, input, output}) lilv_node_free(node);
+  lilv_instance_activate(instance_);
 }
 
 Host::~Host() {
-  if (instance_) lilv_instance_free(instance_);
+  if (!instance_) return;
+  lilv_instance_deactivate(instance_);
+  lilv_instance_free(instance_);
 }
 
 std::uint32_t Host::Map(void* handle, const char* uri) {
@@ -110,10 +156,30 @@ void Host::Run(std::uint32_t frames, std::vector<float>* left, std::vector<float
   }
   pending_.clear();
   std::vector<float> l(frames), r(frames);
-  lilv_instance_connect_port(instance_, Index("midi_in"), seq);
-  lilv_instance_connect_port(instance_, Index("out_left"), l.data());
-  lilv_instance_connect_port(instance_, Index("out_right"), r.data());
+  lilv_instance_connect_port(instance_, midi_port_, seq);
+  lilv_instance_connect_port(instance_, left_port_, l.data());
+  if (right_port_ != left_port_) lilv_instance_connect_port(instance_, right_port_, r.data());
+  for (auto& [index, buffer] : atom_outs_) {
+    auto* atom = reinterpret_cast<LV2_Atom*>(buffer.data());
+    atom->size = MidiBytes - sizeof(LV2_Atom);
+    atom->type = Map(this, LV2_ATOM__Chunk);
+  }
+  timespec t0, t1;
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t0);
   lilv_instance_run(instance_, frames);
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t1);
+  if (!responses_.empty() || lilv_instance_get_extension_data(instance_, LV2_WORKER__interface)) {
+    const auto* worker =
+        static_cast<const LV2_Worker_Interface*>(lilv_instance_get_extension_data(instance_, LV2_WORKER__interface));
+    std::vector<std::vector<std::uint8_t>> responses;
+    responses.swap(responses_);
+    for (const auto& r : responses)
+      if (worker && worker->work_response)
+        worker->work_response(lilv_instance_get_handle(instance_), static_cast<std::uint32_t>(r.size()), r.data());
+    if (worker && worker->end_run) worker->end_run(lilv_instance_get_handle(instance_));
+  }
+  run_seconds_ = static_cast<double>(t1.tv_sec - t0.tv_sec) + 1e-9 * static_cast<double>(t1.tv_nsec - t0.tv_nsec);
+  if (right_port_ == left_port_) r = l;
   if (left) left->insert(left->end(), l.begin(), l.end());
   if (right) right->insert(right->end(), r.begin(), r.end());
 }

@@ -1,16 +1,21 @@
 // A small offline LV2 host of the tests' own over lilv: loads the plugin
 // that LV2_PATH finds, plays it block by block with MIDI and control values
 // set between blocks, saves and restores its state, and asks for its
-// inline display, as Ardour's mixer strip would.
+// inline display, as Ardour's mixer strip would. Its MIDI goes to the
+// plugin's first atom input, its two channels come from the first two audio
+// outputs (the first twice for a plugin with one), and audio inputs hear
+// silence, so other instruments play in it too.
 #pragma once
 
 #include <lilv/lilv.h>
+#include <lv2/worker/worker.h>
 
 #include <cstdint>
 #include <map>
 #include <memory>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace lv2_host {
@@ -46,6 +51,8 @@ class Host {
 
   // One block; both output channels of it.
   void Run(std::uint32_t frames, std::vector<float>* left, std::vector<float>* right = nullptr);
+  // The CPU time the last block's run() took on this thread, in seconds.
+  double RunSeconds() const { return run_seconds_; }
 
   // The state as a host keeps it in a session (Turtle text), with the
   // values of the control ports not in `left_out`, as a session saved
@@ -67,6 +74,7 @@ class Host {
   static std::uint32_t Map(void* handle, const char* uri);
   static const char* Unmap(void* handle, std::uint32_t urid);
   static void QueueDraw(void* handle);
+  static LV2_Worker_Status ScheduleWork(void* handle, std::uint32_t size, const void* data);
   static void SetPort(const char* symbol, void* user, const void* value, std::uint32_t size, std::uint32_t type);
   static const void* GetPort(const char* symbol, void* user, std::uint32_t* size, std::uint32_t* type);
   std::uint32_t Index(const std::string& symbol) const;
@@ -83,6 +91,11 @@ class Host {
   std::vector<std::vector<std::uint8_t>> pending_;
   std::set<std::string> left_out_;  // SaveState's
   int draws_queued_ = 0;
+  std::uint32_t midi_port_ = UINT32_MAX, left_port_ = UINT32_MAX, right_port_ = UINT32_MAX;
+  std::vector<float> silence_;  // what the audio inputs hear
+  std::vector<std::pair<std::uint32_t, std::vector<std::uint64_t>>> atom_outs_;  // each atom output's buffer
+  double run_seconds_ = 0;
+  std::vector<std::vector<std::uint8_t>> responses_;  // the worker's, for after the block
 };
 
 }  // namespace lv2_host

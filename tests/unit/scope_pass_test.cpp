@@ -3,12 +3,14 @@
 // the fields left for the read-out and the random source, bit for bit.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <random>
 #include <string>
 #include <vector>
 
 #include "scope/canvas.h"
+#include "scope/noise_pass.h"
 #include "scope/pass_draws.h"
 #include "scope/scope.h"
 #include "synth/voice.h"
@@ -168,6 +170,97 @@ TEST(ScopePass, DrawsMatchThePassOverEveryWaveformCombination) {
       o.Freq = o.Freq + 0.5f;
       o.Ampl = o.Ampl + 0.01f;
     }
+  }
+}
+
+// Random patches drawn one after another onto the same picture, clearing
+// only the spans the pass before marked: each picture as the pass draws it
+// from black, and each row's span from its first pixel that is not black to
+// its last.
+TEST(ScopePass, ClearingTheMarkedSpansGivesThePictureAndItsSpans) {
+  std::mt19937 rng(7);
+  scope::PictureBuffer got, expected;
+  scope::RowMarks drawn{};
+  for (int patch = 0; patch < 40; ++patch) {
+    int waves[synth::OscillatorCount];
+    for (int& w : waves) w = 1 + static_cast<int>(rng() % 5);
+    if (patch % 2 == 0) waves[0] = synth::WaveNoise;
+    synth::Settings s;
+    RandomPatch(s, rng, waves);
+    synth::VoiceState v;
+    v.Random.State = static_cast<std::uint32_t>(rng());
+    v.Freq = synth::NoteFrequency(s.Note);
+    scope::DrawScope(scope::PassInputOf(s, v), &got.canvas(), &drawn);
+    ReferencePass(s, v, expected.canvas());
+    ASSERT_EQ(got.pixels(), expected.pixels()) << "patch " << patch;
+    for (int y = 0; y < scope::Height; ++y) {
+      int first = scope::Width, last = -1;
+      for (int x = 0; x < scope::Width; ++x)
+        if (expected.canvas().At(x, y) != 0) first = std::min(first, x), last = x;
+      const scope::RowSpan span = drawn[static_cast<std::size_t>(y)];
+      EXPECT_EQ(span.Empty(), last < 0) << "patch " << patch << " row " << y;
+      if (last >= 0) {
+        EXPECT_EQ(span.first, first) << "patch " << patch << " row " << y;
+        EXPECT_EQ(span.last, last) << "patch " << patch << " row " << y;
+      }
+    }
+  }
+}
+
+// OSC1 on noise under random modulators that play none, each patch drawn
+// from two random states, the second from what the first kept: the same
+// picture, fields and draws as the pass step by step; and onto the same
+// picture, clearing only the rows marked, as onto a black one.
+TEST(ScopePass, TheNoisePassMatchesThePassStepByStep) {
+  std::mt19937 rng(11);
+  scope::PictureBuffer got, marked, expected;
+  scope::RowMarks drawn{};
+  scope::NoisePass pass;
+  for (int patch = 0; patch < 40; ++patch) {
+    int waves[synth::OscillatorCount];
+    for (int& w : waves) w = 1 + static_cast<int>(rng() % 4);
+    waves[0] = synth::WaveNoise;
+    synth::Settings s;
+    RandomPatch(s, rng, waves);
+    // Bursts below the centre, and more heights than a table keeps.
+    if (patch % 8 == 1) s.OSC1.Ampl = -2.0f;
+    if (patch % 8 == 3) s.OSC1.Ampl = 45.0f;
+    synth::VoiceState v;
+    v.Freq = synth::NoteFrequency(s.Note);
+    for (int draw = 0; draw < 2; ++draw) {
+      v.Random.State = static_cast<std::uint32_t>(rng());
+      const scope::PassInput in = scope::PassInputOf(s, v);
+      ASSERT_TRUE(scope::NoisePass::Serves(in));
+      const scope::PassLeft left = pass.Draw(in, &got.canvas());
+      pass.Draw(in, &marked.canvas(), &drawn);
+      const scope::PassLeft reference = ReferencePass(s, v, expected.canvas());
+      ASSERT_EQ(got.pixels(), expected.pixels()) << "patch " << patch << " draw " << draw;
+      ASSERT_EQ(marked.pixels(), expected.pixels()) << "patch " << patch << " draw " << draw;
+      for (int i = 0; i < synth::OscillatorCount; ++i) {
+        EXPECT_EQ(Bits(left.osc[i].AFreq), Bits(reference.osc[i].AFreq)) << "patch " << patch << " osc " << i;
+        EXPECT_EQ(Bits(left.osc[i].AAmpl), Bits(reference.osc[i].AAmpl)) << "patch " << patch << " osc " << i;
+        EXPECT_EQ(Bits(left.osc[i].APhase), Bits(reference.osc[i].APhase)) << "patch " << patch << " osc " << i;
+      }
+      EXPECT_EQ(left.random, reference.random) << "patch " << patch;
+      EXPECT_EQ(pass.Draw(in, nullptr).random, reference.random) << "patch " << patch;
+    }
+  }
+}
+
+// Which passes the noise pass serves: OSC1 on noise and no modulator on it.
+TEST(ScopePass, TheNoisePassServesOsc1NoiseUnderModulatorsWithout) {
+  struct Case {
+    int waves[synth::OscillatorCount];
+    bool served;
+  };
+  const Case cases[] = {
+      {{5, 1, 1, 1, 1}, true},  {{5, 2, 3, 4, 1}, true},  {{1, 1, 1, 1, 1}, false},
+      {{5, 5, 1, 1, 1}, false}, {{5, 1, 1, 1, 5}, false}, {{4, 5, 5, 5, 5}, false},
+  };
+  for (const Case& c : cases) {
+    synth::Settings s;
+    for (int i = 0; i < synth::OscillatorCount; ++i) s.Oscillator(i).Wave = c.waves[i];
+    EXPECT_EQ(scope::NoisePass::Serves(scope::PassInputOf(s, synth::VoiceState())), c.served) << c.waves[0];
   }
 }
 
