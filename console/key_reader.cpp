@@ -1,5 +1,7 @@
 #include "console/key_reader.h"
 
+#include "base/key_codes.h"
+
 namespace console {
 
 void KeyReader::Put(int key) {
@@ -37,6 +39,7 @@ void KeyReader::Byte(unsigned char byte) {
         state_ = State::Last;
       } else if (byte == '[') {
         state_ = State::Csi;
+        parameter_ = 0;
       } else {
         state_ = State::Idle;
         Put(NoKey);
@@ -51,6 +54,13 @@ void KeyReader::Byte(unsigned char byte) {
     case State::Parameter:
       if (parameter) {
         state_ = State::Parameter;
+        const bool digit = byte >= '0' && byte <= '9';
+        parameter_ = digit && parameter_ >= 0 && parameter_ < 10 ? parameter_ * 10 + (byte - '0') : -1;
+        return;
+      }
+      if (byte == '~' && (parameter_ == 5 || parameter_ == 6)) {
+        state_ = State::Idle;
+        Put(parameter_ == 5 ? base::PageUpKey : base::PageDownKey);
         return;
       }
       [[fallthrough]];

@@ -6,7 +6,8 @@
 // byte has come for EscapeWaitMs (Expire); an escape sequence (an arrow or
 // function key, Alt with a key), each of its bytes within EscapeWaitMs of the
 // one before, is one key, NoKey, that matches nothing, however the link cut
-// it up. Without (standard input not a terminal) the keys are the bytes as
+// it up; but Page Up and Page Down (ESC [ 5 ~ and ESC [ 6 ~), which are
+// base::PageUpKey and base::PageDownKey. Without (standard input not a terminal) the keys are the bytes as
 // they come. End of input reads as ESC.
 #pragma once
 
@@ -49,6 +50,7 @@ class KeyReader {
   bool sequences_;
   bool ended_ = false;
   State state_ = State::Idle;
+  int parameter_ = 0;  // the CSI's parameter while it is a lone number below 100; -1 otherwise
   int keys_[2] = {};  // at most two wait: the end of input after a cut sequence
   int count_ = 0;
 };

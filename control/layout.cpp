@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "base/key_codes.h"
 #include "control/control.h"
 
 namespace control {
@@ -43,7 +44,7 @@ bool LayoutNamed(std::string_view name, Layout& layout) {
 }
 
 int KeyLayout::Translate(int byte) {
-  if (layout_ == Layout::Azerty) return byte;
+  if (layout_ == Layout::Azerty || base::NamedKey(byte)) return byte;
   const auto b = static_cast<unsigned char>(byte);
   if (layout_ == Layout::Qwertz) {
     if (half_o_umlaut_) {

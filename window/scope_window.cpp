@@ -10,6 +10,7 @@
 #include <utility>
 #include <vector>
 
+#include "base/key_codes.h"
 #include "control/labels.h"
 #include "events/background_thread.h"
 #include "events/clock.h"
@@ -100,9 +101,12 @@ void PresentSpans(SDL_Surface* screen, const scope::Canvas& picture, const scope
   if (count > 0) SDL_UpdateRects(screen, count, runs);
 }
 
-// The character a key stands for, as a terminal would send it; 0 for none.
+// The character a key stands for, as a terminal would send it, or the
+// named key's code (base/key_codes.h); 0 for none.
 int CharacterOf(const SDL_keysym& key) {
   if (key.sym == SDLK_ESCAPE) return 27;
+  if (key.sym == SDLK_PAGEUP) return base::PageUpKey;
+  if (key.sym == SDLK_PAGEDOWN) return base::PageDownKey;
   if (key.unicode > 0 && key.unicode < 256) return static_cast<signed char>(key.unicode);
   return 0;
 }
