@@ -141,8 +141,9 @@ BENCHMARK(RendererCombinations)
     ->Unit(benchmark::kMillisecond);
 
 // The draws of the scope's pass alone, as the audio thread takes them after
-// a block whose settings stood still, or with LFO1's amplitude moved before
-// each ("moving"); the time shown is per pass step. Cases: 0, one noise
+// a block whose settings stood still, or with LFO1's amplitude (moving 1)
+// or OSC1's frequency, as a note key moves it (moving 2), moved before
+// each; the time shown is per pass step. Cases: 0, one noise
 // modulator; 1, three noise modulators and OSC1 on a sine; 2, OSC1 on noise
 // under sine modulators; 3, OSC1 on noise following LFO1 and LFO2 on noise;
 // 4, every oscillator on noise; 5, OSC1 on noise under LFO1 on a pulse.
@@ -158,7 +159,8 @@ void PassDrawsWalk(benchmark::State& state) {
   synth::RandomSource random;
   int index = 0;
   for (auto _ : state) {
-    if (state.range(1)) in.osc[1].Ampl = bench_sweep::MovedValue(index++);
+    if (state.range(1) == 1) in.osc[1].Ampl = bench_sweep::MovedValue(index++);
+    if (state.range(1) == 2) in.osc[0].Freq = 440.0f * bench_sweep::MovedValue(index++);
     in.random = random.State;
     draws.Advance(in, random);
   }
@@ -167,7 +169,7 @@ void PassDrawsWalk(benchmark::State& state) {
 }
 BENCHMARK(PassDrawsWalk)
     ->ArgNames({"case", "moving"})
-    ->ArgsProduct({{0, 1, 2, 3, 4, 5}, {0, 1}})
+    ->ArgsProduct({{0, 1, 2, 3, 4, 5}, {0, 1, 2}})
     ->Unit(benchmark::kMicrosecond);
 
 // The gate and envelope over one block of voice outputs, a note held: in
