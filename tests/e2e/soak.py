@@ -166,11 +166,14 @@ def soak(seconds, realtime, period, presses, setup="", key_every=5.0):
     # The dummy server's clock starts again after a stall: the audio loses
     # what the machine stood still and up to two periods more.
     lost = stood + 2 * stalls * period / RATE
+    # The audio thread wakes once a period: below 128 frames its share grows
+    # with the wake-ups, so the limit does as well (10 % at 64 and 32).
+    cpu_limit = 5.0 if period >= 128 else 10.0
     limits = [
         ("a window to draw on", has_window),
         ("no xrun of the program's own", not own_xruns),
         ("memory growth under 1 MiB", rss1 - rss0 < 1024),
-        ("CPU under 5 % of a core", figures["CPU, % of a core"] < 5.0),
+        ("CPU under %g %% of a core" % cpu_limit, figures["CPU, % of a core"] < cpu_limit),
         ("main thread idle under 1 % of a core", figures["main thread idle, % of a core"] < 1.0),
         ("audio in real time within 1 %, but for stalls",
          1.0 - lost / report["seconds"] - 0.01 < figures["audio / wall clock"] < 1.01),
