@@ -1,22 +1,20 @@
 // synthscope-render: plays the voice offline into a WAV file (16-bit PCM
 // stereo, 44,100 Hz or the --rate asked, 8,000 to 192,000) and, optionally,
-// the last scope picture into a BMP.
+// the last scope picture into a BMP and a PNG. The command line, with each
+// step's keys and length, is app/render_options.h; --help says it all.
 //
-//   synthscope-render [--block FRAMES] [--bmp FILE] [--patch FILE] [--rate HZ] OUT.wav STEP...
-//
-// Each STEP is KEYS:FRAMES: press each key of KEYS as the control loop would
-// (printing the same read-out), then render FRAMES frames through the engine
-// in blocks of --block frames (default 512, the live block; a step's
-// last block may be shorter). The samples match the live program's at the
-// same rate, noise included; pitches and modulation rates are in hertz at
-// any rate; the read-out and the picture are those the scope's pass over the
-// last block gives, as on the window.
+// Each step presses each key of KEYS as the control loop would, read in the
+// --keys layout (printing the same read-out), then renders its frames
+// through the engine in blocks of --block frames (default 512, the live
+// block; a step's last block may be shorter). The samples match the live
+// program's at the same rate, noise included; pitches and modulation rates
+// are in hertz at any rate; the read-out and the picture are those the
+// scope's pass over the last block gives, as on the window.
 //
 // The files are written to what the user named: a symbolic link's target,
 // not the link; a regular file replaced atomically once complete; a file
 // with other hard links, a device or a FIFO written through with the
 // finished file. Nothing is left behind by a failure or an ending signal.
-#include <SDL/SDL.h>
 #include <signal.h>
 #include <sndfile.h>
 
@@ -25,38 +23,21 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "app/picture_file.h"
+#include "app/render_options.h"
 #include "control/control.h"
+#include "control/layout.h"
 #include "engine/instrument.h"
 #include "files/pending_file.h"
 #include "patch/patch.h"
 #include "scope/scope.h"
 #include "sound/stream_format.h"
-#include "synth/units.h"
-#include "synth/voice.h"
 
 namespace {
-
-constexpr long long MaxBlockFrames = 1 << 20;
-constexpr long long MaxTotalFrames = 1LL << 29;  // 2 GiB of samples, within a WAV file's reach
-
-struct Step {
-  std::string keys;
-  long long frames;
-};
-
-struct Options {
-  long long block = sound::BlockFrames;
-  std::string bmp;
-  std::string patch;                   // the sound to start from; the start patch when empty
-  long long rate = synth::SampleRate;  // frames a second
-  std::string wav;
-  std::vector<Step> steps;
-};
 
 // Nothing is left behind: the temporary files go first.
 [[noreturn]] void Fail(const std::string& message) {
@@ -65,78 +46,30 @@ struct Options {
   std::exit(2);
 }
 
-constexpr const char* UsageLine =
-    "usage: synthscope-render [--block FRAMES] [--bmp FILE] [--patch FILE] [--rate HZ] OUT.wav KEYS:FRAMES...";
-
-[[noreturn]] void Usage(const std::string& message) { Fail(message + " (" + UsageLine + ")"); }
-
-// A decimal count from 0 to `limit`, or -1.
-long long ParseCount(const std::string& text, long long limit) {
-  if (text.empty() || text.size() > 12) return -1;
-  long long value = 0;
-  for (char c : text) {
-    if (c < '0' || c > '9') return -1;
-    value = value * 10 + (c - '0');
-  }
-  return value <= limit ? value : -1;
-}
-
-Options Parse(int argc, char** argv) {
-  Options o;
-  int i = 1;
-  for (; i < argc && std::strncmp(argv[i], "--", 2) == 0; ++i) {
-    const std::string flag = argv[i];
-    if (flag == "--") {
-      ++i;
-      break;
-    }
-    if (flag == "--version" || flag == "--help") {  // alone, before anything is written
-      std::printf("%s\n", flag == "--version" ? "synthscope-render " SYNTHSCOPE_VERSION : UsageLine);
-      std::exit(0);
-    }
-    if (flag != "--block" && flag != "--bmp" && flag != "--patch" && flag != "--rate") Usage("unknown option " + flag);
-    if (i + 1 >= argc) Usage(flag + " needs a value");
-    const std::string value = argv[++i];
-    if (flag == "--bmp") {
-      o.bmp = value;
-    } else if (flag == "--patch") {
-      o.patch = value;
-    } else if (flag == "--rate") {
-      if ((o.rate = ParseCount(value, sound::MaxRate)) < sound::MinRate)
-        Usage("--rate takes frames a second from " + std::to_string(sound::MinRate) + " to " +
-              std::to_string(sound::MaxRate) + ", not '" + value + "'");
-    } else if ((o.block = ParseCount(value, MaxBlockFrames)) <= 0) {
-      Usage("--block takes a count of frames from 1 to " + std::to_string(MaxBlockFrames));
-    }
-  }
-  if (i >= argc) Usage("no output file");
-  o.wav = argv[i++];
-  if (i >= argc) Usage("no step");
-  long long total = 0;
-  for (; i < argc; ++i) {
-    const std::string step = argv[i];
-    const auto colon = step.rfind(':');
-    if (colon == std::string::npos) Usage("a step is KEYS:FRAMES, not '" + step + "'");
-    const long long frames = ParseCount(step.substr(colon + 1), MaxTotalFrames);
-    if (frames < 0)
-      Usage("the frames of step '" + step + "' are not a count from 0 to " + std::to_string(MaxTotalFrames));
-    total += frames;
-    if (total > MaxTotalFrames) Usage("more than " + std::to_string(MaxTotalFrames) + " frames in all");
-    o.steps.push_back(Step{step.substr(0, colon), frames});
-  }
-  return o;
-}
-
 // A size limit (SIGXFSZ) is a failed write like a full disk, reported as one.
 void InstallSignalHandlers() {
   files::PendingFile::RemoveOnEndingSignals();
   signal(SIGXFSZ, SIG_IGN);
 }
 
+// The pending file of a picture asked for; none when not asked.
+std::unique_ptr<files::PendingFile> OpenPicture(const std::string& name) {
+  if (name.empty()) return nullptr;
+  auto file = std::make_unique<files::PendingFile>(name);
+  if (const base::Status opened = file->Open(); !opened) Fail(opened.message());
+  return file;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-  const Options options = Parse(argc, argv);
+  app::RenderOptions options;
+  std::string error;
+  if (!app::ParseRenderOptions(std::vector<std::string>(argv + 1, argv + argc), options, error)) Fail(error);
+  if (options.help || options.version) {
+    std::fputs(options.help ? app::RenderUsage() : "synthscope-render " SYNTHSCOPE_VERSION "\n", stdout);
+    return 0;
+  }
   InstallSignalHandlers();
 
   engine::Instrument instrument;  // its scope pass runs right here, not on a thread
@@ -150,11 +83,8 @@ int main(int argc, char** argv) {
 
   files::PendingFile wav_file(options.wav);
   if (const base::Status opened = wav_file.Open(); !opened) Fail(opened.message());
-  std::unique_ptr<files::PendingFile> bmp_file;
-  if (!options.bmp.empty()) {
-    bmp_file = std::make_unique<files::PendingFile>(options.bmp);
-    if (const base::Status opened = bmp_file->Open(); !opened) Fail(opened.message());
-  }
+  const std::unique_ptr<files::PendingFile> bmp_file = OpenPicture(options.bmp);
+  const std::unique_ptr<files::PendingFile> png_file = OpenPicture(options.png);
 
   SF_INFO info{};
   info.samplerate = static_cast<int>(options.rate);
@@ -164,16 +94,20 @@ int main(int argc, char** argv) {
   if (!wav) Fail("cannot write " + options.wav + ": " + sf_strerror(nullptr));
 
   bool played = false;  // a block was played since the pass was last worked out
+  control::KeyLayout layout(options.layout);
 
   std::vector<std::int16_t> block(sound::Channels * static_cast<std::size_t>(options.block));
-  for (const Step& step : options.steps) {
+  for (const app::RenderStep& step : options.steps) {
     if (!step.keys.empty() && played) {
       // The read-out shows the effective fields as the last block's pass left them.
       scope::ApplyLeft(instrument.Readout(), scope::DrawScope(instrument.LastInput(), nullptr));
       played = false;
     }
-    for (char key : step.keys) {
-      control::ApplyKey(s, counters, static_cast<signed char>(key));
+    for (char typed : step.keys) {
+      // As the terminal's bytes reach the program: QWERTZ's ö is two bytes, one key.
+      const int key = layout.Translate(static_cast<signed char>(typed));
+      if (key == control::KeyLayout::Pending) continue;
+      control::ApplyKey(s, counters, key);
       control::PrintReadout(s, instrument.Readout());
     }
     for (long long left = step.frames; left > 0;) {
@@ -187,19 +121,20 @@ int main(int argc, char** argv) {
   std::fflush(stdout);
   if (sf_close(wav) != 0) Fail("cannot write " + options.wav);
 
-  if (bmp_file) {
+  if (bmp_file || png_file) {
     // The last block's picture; black when no block was played.
     const scope::PictureBuffer picture_buffer;
-    const scope::Canvas* last = &picture_buffer.canvas();
+    const scope::Canvas& last = picture_buffer.canvas();
     bool any_block = false;
-    for (const Step& step : options.steps) any_block = any_block || step.frames > 0;
-    if (any_block) scope::DrawScope(instrument.LastInput(), last);
-    SDL_Surface* picture = SDL_CreateRGBSurfaceFrom(last->pixels, last->width, last->height, 32, last->pitch, 0xff0000,
-                                                    0x00ff00, 0x0000ff, 0);
-    bmp_file->Close();  // SDL writes the picture by name
-    if (!picture || SDL_SaveBMP(picture, bmp_file->temp().c_str()) != 0) Fail("cannot write " + options.bmp);
-    SDL_FreeSurface(picture);
-    if (const base::Status put = bmp_file->Commit(); !put) Fail(put.message());
+    for (const app::RenderStep& step : options.steps) any_block = any_block || step.frames > 0;
+    if (any_block) scope::DrawScope(instrument.LastInput(), &last);
+    if (bmp_file)
+      if (const base::Status written = app::WriteBmp(last, *bmp_file, options.bmp); !written) Fail(written.message());
+    if (png_file)
+      if (const base::Status written = app::WritePng(last, *png_file, options.png); !written) Fail(written.message());
+    for (files::PendingFile* picture : {bmp_file.get(), png_file.get()})
+      if (picture)
+        if (const base::Status put = picture->Commit(); !put) Fail(put.message());
   }
   if (const base::Status put = wav_file.Commit(); !put) Fail(put.message());
   return 0;

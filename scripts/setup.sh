@@ -9,6 +9,8 @@ ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 # recommended is used, and on 13 the recommends pull in a desktop's worth.
 BUILD_PACKAGES=(g++ cmake make pkg-config libsdl1.2-dev libx11-dev portaudio19-dev libasound2-dev
   libjack-jackd2-dev libsndfile1-dev librtmidi-dev liblo-dev lv2-dev)
+# The renderer's --png (libpng 1.6 on both releases).
+BUILD_PACKAGES+=(libpng-dev)
 # The unit tests' framework, and the benchmarks' (-DSYNTHSCOPE_BENCH=ON), which
 # the programs alone (run.sh) never build.
 TEST_PACKAGES=(libgtest-dev libbenchmark-dev)

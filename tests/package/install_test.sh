@@ -28,7 +28,12 @@ version=$(sed -n 's/^project(synthscope VERSION \([0-9.]*\).*/\1/p' ../CMakeList
 (cd / && synthscope --list) | grep -q "^4 none (NoSound): 1 driver" || fail "synthscope --list"
 page=$(MANWIDTH=80 man synthscope 2>&1) || fail "man synthscope: $page"
 printf '%s\n' "$page" | grep -q "^EXIT STATUS" || fail "man synthscope shows no EXIT STATUS"
-MANWIDTH=80 man synthscope-render >/dev/null 2>&1 || fail "man synthscope-render"
+# Each page's footer names the version: "synthscope 0.3.0   2026-12-12   SYNTHSCOPE(1)".
+for name in synthscope synthscope-render; do
+  page=$(MANWIDTH=80 man "$name" 2>&1) || fail "man $name: $page"
+  printf '%s\n' "$page" | grep -q "^synthscope $version " || fail "man $name shows no version $version"
+done
+zcat /usr/share/doc/synthscope/README.md.gz | grep -qx "# synthscope" || fail "no README in /usr/share/doc/synthscope"
 env -u LV2_PATH lv2ls | grep -qx "urn:synthscope:plugin" || fail "lv2ls does not list the plugin"
 work=$(mktemp -d)
 (cd "$work" && synthscope-render out.wav :4410 w:4410 >/dev/null) || fail "synthscope-render"

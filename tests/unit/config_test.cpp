@@ -88,6 +88,7 @@ TEST_F(Config, MistakesNameTheFileAndLine) {
       {"\nkeys = dvorak\n", ":2: no keyboard layout 'dvorak' (the layouts are azerty, qwerty or qwertz)"},
       {"output = pulse\n", ":1: no output type 'pulse' (the types are alsa, oss, jack, none, or 1 to 4)"},
       {"patch =\n", ":1: --patch needs a value: the patch file"},
+      {"labels = # on\n", ":1: --labels needs a value: on or off"},
       {"driver = 1\n", ": driver needs output"},
   };
   for (const Case& c : cases) {
@@ -104,6 +105,30 @@ TEST_F(Config, ACommentMayFollowAValueAndLinesMayEndInCr) {
   ASSERT_TRUE(Read("keys = qwerty   # laptop\rpatch = take#2.patch\r\n", args, error)) << error;
   EXPECT_EQ(args, (std::vector<std::string>{"--keys", "qwerty", "--patch", "take#2.patch"}));
   EXPECT_FALSE(Read("midi = none#\n", args, error));  // a `#` after no blank is the value's
+}
+
+// Every setting takes a comment after its value, after spaces or a tab.
+TEST_F(Config, EverySettingTakesACommentAfterItsValue) {
+  struct Case {
+    std::string text;
+    std::vector<std::string> args;
+  };
+  const Case cases[] = {
+      {"output = jack   # the server\n", {"--output", "jack"}},
+      {"output = none\ndriver = No sound  # its only one\n", {"--output", "none", "--driver", "No sound"}},
+      {"keys = qwertz\t# Berlin\n", {"--keys", "qwertz"}},
+      {"midi = none # no keyboard\n", {"--midi", "none"}},
+      {"patch = take#2.patch  # the second\n", {"--patch", "take#2.patch"}},
+      {"labels = on  # show them\n", {"--labels", "on"}},
+      {"gate = off # endless\n", {"--gate", "off"}},
+      {"note-length = 1.5\t# legato\n", {"--note-length", "1.5"}},
+  };
+  for (const Case& c : cases) {
+    std::vector<std::string> args;
+    std::string error;
+    ASSERT_TRUE(Read(c.text, args, error)) << c.text << error;
+    EXPECT_EQ(args, c.args) << c.text;
+  }
 }
 
 // Setting a value changes that value alone: every line a person wrote stays
