@@ -77,9 +77,14 @@ void Instance::Connect(std::uint32_t port, void* data) {
 bool Instance::ApplyControls() {
   bool changed = false;
   for (std::uint32_t i = 0; i < ControlCount; ++i) {
-    if (!controls_[i] || SameBits(*controls_[i], seen_[i])) continue;
-    const float v = seen_[i] = *controls_[i];
+    if (!controls_[i]) continue;
     const settings::Setting& row = ControlSetting(i);
+    // A restored sound's own value, as a preset's ports give it, changes
+    // nothing: taking it as a change would step the waveform's counter and
+    // clamp, and the sound would no longer be the patch's.
+    if (restored_ && SameBits(*controls_[i], ValueOf(sound_.settings, sound_.counters, row))) seen_[i] = *controls_[i];
+    if (SameBits(*controls_[i], seen_[i])) continue;
+    const float v = seen_[i] = *controls_[i];
     if (row.field == settings::Field::Wave)  // through its counter, as the keys and programs set it
       sound_.counters[static_cast<std::size_t>(row.oscillator)] = WaveOf(v);
     else if (settings::Bounded(row))
@@ -88,6 +93,7 @@ bool Instance::ApplyControls() {
       synth::SetSetting(sound_.settings, sound_.counters, row, v);
     changed = true;
   }
+  restored_ = false;
   if (changed) control::Settle(sound_.settings, sound_.counters);  // the waveforms follow their counters; the clamp
   return changed;
 }
@@ -138,6 +144,7 @@ LV2_State_Status Instance::Restore(LV2_State_Retrieve_Function retrieve, LV2_Sta
     return LV2_STATE_ERR_UNKNOWN;
   saved_ = sound_;
   kept_.Put(sound_);
+  restored_ = true;
   return LV2_STATE_SUCCESS;
 }
 

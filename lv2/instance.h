@@ -7,9 +7,12 @@
 // take effect at the start of the block they arrive in, as a key does at the
 // next stream block; a control acts when its value changes, so MIDI and the
 // controls can both move a setting, and the clamp that follows every key
-// follows them too. The noise takes the scope's draws after every block, as
-// in the program, so at 44,100 Hz a host playing blocks of N frames gets the
-// very samples of `synthscope-render --block N`.
+// follows them too. After a state is restored, a control that holds the
+// restored value is no change (a preset gives the ports the values its
+// state has), so the instance plays the restored patch as it is. The noise
+// takes the scope's draws after every block, as in the program, so at
+// 44,100 Hz a host playing blocks of N frames gets the very samples of
+// `synthscope-render --block N`.
 //
 // run() allocates nothing, takes no lock and makes no system call. The
 // scope's pass runs in the inline display's render(), on the host's thread.
@@ -35,8 +38,6 @@
 #include "synth/settings.h"
 
 namespace plugin {
-
-inline constexpr const char* PatchKey = "urn:synthscope:plugin#patch";  // the state: a patch text
 
 class Instance {
  public:
@@ -76,6 +77,7 @@ class Instance {
   float* out_[2] = {};
   const float* controls_[ControlCount] = {};
   float seen_[ControlCount];  // each control's value as last applied
+  bool restored_ = false;     // a state was restored since the last run(): set by restore(), which never runs beside it
   scope::PassInput queued_;   // the pass input a picture was last asked for
   bool asked_ = false;        // whether a picture was asked for yet
 

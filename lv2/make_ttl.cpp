@@ -1,32 +1,19 @@
 // Writes the plugin's Turtle (synthscope.ttl) from the settings table, so
 // that the ports a host sees are the table's: run at build time, the file
 // named by its one argument.
-#include <charconv>
 #include <cstdio>
 #include <string>
 
 #include "lv2/ports.h"
+#include "lv2/turtle_text.h"
 #include "midi/midi_map.h"
 #include "settings/setting_table.h"
 #include "synth/envelope.h"
 
 namespace {
 
-// A Turtle decimal: the shortest form that reads back as the same float,
-// with a decimal point.
-std::string Decimal(double v) {
-  char text[32];
-  const auto end = std::to_chars(text, text + sizeof text, static_cast<float>(v)).ptr;
-  std::string out(text, end);
-  if (out.find_first_of(".e") == std::string::npos) out += ".0";
-  return out;
-}
-
-// A number in words: the shortest form that reads back as the same float.
-std::string Plain(double v) {
-  char text[32];
-  return std::string(text, std::to_chars(text, text + sizeof text, static_cast<float>(v)).ptr);
-}
+using plugin::Decimal;
+using plugin::Plain;
 
 std::string Whole(double v) { return std::to_string(static_cast<long long>(v)); }
 

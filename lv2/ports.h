@@ -13,7 +13,8 @@
 
 namespace plugin {
 
-inline constexpr const char* Uri = "urn:synthscope:plugin";  // as manifest.ttl.in names it
+inline constexpr const char* Uri = "urn:synthscope:plugin";             // as manifest.ttl.in names it
+inline constexpr const char* PatchKey = "urn:synthscope:plugin#patch";  // the state: a patch text
 
 enum Port : std::uint32_t {
   MidiIn = 0,

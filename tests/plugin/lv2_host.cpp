@@ -225,6 +225,17 @@ bool Host::RestoreState(const std::string& text) {
   return true;
 }
 
+bool Host::LoadPreset(const std::string& uri) {
+  LilvNode* node = lilv_new_uri(world_.world(), uri.c_str());
+  lilv_world_load_resource(world_.world(), node);  // presets.ttl, which the manifest names
+  LilvState* state = lilv_state_new_from_world(world_.world(), &features_->map, node);
+  lilv_node_free(node);
+  if (!state) return false;
+  lilv_state_restore(state, instance_, SetPort, this, 0, features_->list);
+  lilv_state_free(state);
+  return true;
+}
+
 bool Host::InlineDisplay(std::uint32_t width, std::uint32_t max_height, std::vector<std::uint32_t>& pixels, int& w,
                          int& h) {
   const auto* display = static_cast<const LV2_Inline_Display_Interface*>(

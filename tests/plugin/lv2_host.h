@@ -59,6 +59,9 @@ class Host {
   // before those ports existed.
   std::string SaveState(const std::set<std::string>& left_out = {});
   bool RestoreState(const std::string& text);
+  // A preset of the bundle, as a host's preset menu loads it: its state
+  // restored, then its port values set.
+  bool LoadPreset(const std::string& uri);
 
   // The inline display's picture, 0xAARRGGBB per pixel; false when the
   // plugin gave none.
