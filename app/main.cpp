@@ -14,6 +14,7 @@
 #include "app/config.h"
 #include "app/options.h"
 #include "app/output_list.h"
+#include "app/patch_list.h"
 #include "app/synthscope.h"
 #include "console/select_output.h"
 #include "sound/fsound.h"
@@ -63,6 +64,10 @@ int main(int argc, char** argv) {
   if (options.list) {
     app::PrintOutputList(console::TheSoundLibrary(), stdout);
     FSOUND_Close();
+    return 0;
+  }
+  if (options.list_patches) {
+    app::PrintPatchList(stdout);
     return 0;
   }
   app::Synthscope program(options, argv[0]);

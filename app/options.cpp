@@ -51,7 +51,7 @@ int SmallNumber(const std::string& text) {
 const char* Usage() {
   return "usage: synthscope [--output TYPE] [--driver NAME|NUMBER] [--record FILE.wav] [--midi alsa|jack|none]\n"
          "                  [--patch FILE] [--keys azerty|qwerty|qwertz] [--labels on|off] [--gate on|off]\n"
-         "                  [--note-length SECONDS] [--list] [--help] [--version]\n"
+         "                  [--note-length SECONDS] [--list] [--list-patches] [--help] [--version]\n"
          "\n"
          "  --output TYPE        the sound output, instead of the first menu: alsa, oss,\n"
          "                       jack or none (or the menu's number, 1 to 4)\n"
@@ -61,7 +61,10 @@ const char* Usage() {
          "                       (16-bit PCM stereo, at the rate that plays)\n"
          "  --midi alsa|jack|none  where to open the MIDI input port \"synthscope\"\n"
          "                       (by default on both, whichever are there)\n"
-         "  --patch FILE         start from the sound kept in FILE; Ctrl+S saves to it\n"
+         "  --patch FILE         start from the sound kept in FILE (the start sound if it is\n"
+         "                       not there yet); Ctrl+S saves to it\n"
+         "  --patch NAME         start from the factory sound NAME (no '/', no .patch);\n"
+         "                       Ctrl+S keeps the changed sound as a new file\n"
          "  --keys LAYOUT        the keys laid out for an azerty (as by default), qwerty\n"
          "                       or qwertz keyboard\n"
          "  --labels on|off      the labels over the scope at start (Tab shows or hides them)\n"
@@ -70,6 +73,7 @@ const char* Usage() {
          "  --note-length SECONDS  how long a note key on the terminal sounds (0.6 by\n"
          "                       default; from 0.01 to 60)\n"
          "  --list               list each output type with its drivers, then end\n"
+         "  --list-patches       list the factory sounds and your own, then end\n"
          "  --help               this text\n"
          "  --version            the program's name and version, then end\n"
          "\n"
@@ -91,6 +95,10 @@ bool ParseOptions(const std::vector<std::string>& args, Options& options, std::s
     const std::string& arg = args[i];
     if (arg == "--list") {
       options.list = true;
+      continue;
+    }
+    if (arg == "--list-patches") {
+      options.list_patches = true;
       continue;
     }
     if (arg == "--help") {

@@ -2,7 +2,7 @@
 //
 //   synthscope [--output TYPE] [--driver NAME|NUMBER] [--record FILE.wav] [--midi alsa|jack|none]
 //              [--patch FILE] [--keys azerty|qwerty|qwertz] [--labels on|off] [--gate on|off]
-//              [--note-length SECONDS] [--list] [--help] [--version]
+//              [--note-length SECONDS] [--list] [--list-patches] [--help] [--version]
 //
 // --output picks the output type as the first menu would (alsa, oss, jack,
 // none, or the menu's number 1 to 4) and skips that menu; --driver then picks
@@ -10,8 +10,10 @@
 // skips that menu too. --record writes what plays to a WAV file. --midi
 // chooses where the MIDI input port is opened (by default, on the ALSA
 // sequencer and on JACK, whichever are there). --patch starts from a sound
-// kept in a file (patch/patch.h), and is where Ctrl+S saves it; --keys
-// lays the keys out for a keyboard (control/layout.h). --gate switches the
+// kept in a file (patch/patch.h), and is where Ctrl+S saves it, or from a
+// sound of the bank by its name (patch_choice.h); --list-patches lists
+// those names; --keys lays the keys out for a keyboard
+// (control/layout.h). --gate switches the
 // gate on (notes open and close the sound) or off (the endless sound), over
 // the config's and the patch's; --note-length is how long a note key on the
 // terminal, which tells no release, sounds. With no option the program asks
@@ -39,6 +41,7 @@ struct Options {
   std::optional<bool> config_gate;  // the config's gate, which a patch loaded at start overrides
   double note_length = 0.6;         // seconds a note key on the terminal sounds, 0.01 to 60
   bool list = false;
+  bool list_patches = false;  // --list-patches: the bank's sounds and the player's own
   bool help = false;
   bool version = false;
 };

@@ -4,6 +4,7 @@
 
 #include "app/config.h"
 #include "base/printable.h"
+#include "files/kept_file.h"
 #include "patch/patch.h"
 #include "patch/patch_folder.h"
 
@@ -17,11 +18,14 @@ void RememberLabels(bool shown) {
                  kept.message().c_str());
 }
 
-bool SaveSound(const synth::Settings& s, const synth::WaveCounters& counters, const std::string& path) {
+bool SaveSound(const synth::Settings& s, const synth::WaveCounters& counters, const std::string& path, bool create) {
   base::Result<std::string> saved = path;
+  bool taken = false;
   if (path.empty())
     saved = patch::SaveNew(s, counters);
-  else if (base::Status done = patch::Save(path, s, counters); !done)
+  else if (base::Status done =
+               create ? files::CreateNewFile(path, patch::Write(s, counters), &taken) : patch::Save(path, s, counters);
+           !done)
     saved = done;
   if (saved) {
     std::printf("Saved the sound to %s\n", base::Printable(saved.value()).c_str());

@@ -13,7 +13,9 @@ namespace app {
 
 // Saves the settings to `path`, or to a new numbered file in the patch
 // folder when none was named, and says where in one line. True when saved.
-bool SaveSound(const synth::Settings& s, const synth::WaveCounters& counters, const std::string& path);
+// With `create`, `path` is made and never replaces a file there.
+bool SaveSound(const synth::Settings& s, const synth::WaveCounters& counters, const std::string& path,
+               bool create = false);
 
 // Keeps `labels = on` or `off` in the config file.
 void RememberLabels(bool shown);

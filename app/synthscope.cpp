@@ -11,6 +11,7 @@
 
 #include "app/config.h"
 #include "app/output_list.h"
+#include "app/patch_choice.h"
 #include "app/sound_keeping.h"
 #include "base/printable.h"
 #include "console/select_output.h"
@@ -91,15 +92,16 @@ base::Status Synthscope::JoinSession(const char* url) {
     session_->Reply(request, false, "cannot open " + path + ": " + usable.message());
     return base::Status::Failure("the session manager's path " + path + " cannot be used: " + usable.message());
   }
-  options_.patch = request.path + ".patch";
-  if (access(options_.patch.c_str(), F_OK) != 0) {  // a new session: the start sound, kept at once
-    if (const base::Status saved = patch::Save(options_.patch, s, counters_); !saved) {
-      const std::string why = "cannot save " + base::Printable(options_.patch) + ": " + saved.message();
+  const std::string path = request.path + ".patch";
+  patch_ = PatchChoice{path, path, false};
+  if (access(path.c_str(), F_OK) != 0) {  // a new session: the start sound, kept at once
+    if (const base::Status saved = patch::Save(path, s, counters_); !saved) {
+      const std::string why = "cannot save " + base::Printable(path) + ": " + saved.message();
       session_->Reply(request, false, why);
       return base::Status::Failure(why);
     }
   }
-  if (const base::Status loaded = patch::Load(options_.patch, s, counters_); !loaded) {
+  if (const base::Status loaded = patch::Load(path, s, counters_); !loaded) {
     session_->Reply(request, false, loaded.message());
     return loaded;
   }
@@ -119,12 +121,20 @@ int Synthscope::Run() {
   if (const char* url = std::getenv("NSM_URL"); url && *url) {
     if (const base::Status joined = JoinSession(url); !joined) return UsageError(joined.message());
   } else if (!options_.patch.empty()) {
-    if (const base::Status loaded = patch::Load(options_.patch, s, counters_); !loaded)
-      return UsageError(loaded.message());
+    const base::Result<PatchChoice> choice = ChoosePatch(options_.patch);
+    if (!choice) return UsageError(choice.message());
+    patch_ = choice.value();
+    if (!patch_.load.empty()) {
+      if (const base::Status loaded = patch::Load(patch_.load, s, counters_); !loaded)
+        return UsageError(loaded.message());
+    }
   }
   if (options_.gate) s.Gate = *options_.gate ? 1 : 0;
   // The recording starts by emptying its file: it must not be the sound kept.
-  if (!options_.record.empty() && !options_.patch.empty() && files::SameFile(options_.record, options_.patch))
+  const auto is_patch = [&](const std::string& path) {
+    return !path.empty() && files::SameFile(options_.record, path);
+  };
+  if (!options_.record.empty() && (is_patch(patch_.load) || is_patch(patch_.save)))
     return UsageError("cannot record to " + base::Printable(options_.record) +
                       ": it is the patch file, which the recording would overwrite");
   instrument_.Readout().Reset(s);  // as a voice that has not played yet
@@ -189,7 +199,7 @@ int Synthscope::Play() {
   if (!stream_) return StreamFailed(FSOUND_GetError(), sound::ErrorDetail());
   if (FSOUND_Stream_Play(0, stream_) == -1) return StreamFailed(FSOUND_GetError(), sound::ErrorDetail());
   watch_.Start(stream_);
-  if (!options_.patch.empty()) PrintReadout();  // the sound it starts from
+  if (!patch_.load.empty()) PrintReadout();  // the sound it starts from
 
   WatchSources(has_window_, midi);
   AfterEvent();
@@ -284,9 +294,9 @@ void Synthscope::OnSession() {
   nsm::NsmClient::Request request;
   while (session_->Take(request)) {
     if (request.kind == nsm::NsmClient::Request::Save) {
-      const base::Status done = patch::Save(options_.patch, instrument_.Settings(), counters_);
+      const base::Status done = patch::Save(patch_.save, instrument_.Settings(), counters_);
       session_->Reply(request, static_cast<bool>(done),
-                      done ? "Saved" : "cannot save " + base::Printable(options_.patch) + ": " + done.message());
+                      done ? "Saved" : "cannot save " + base::Printable(patch_.save) + ": " + done.message());
       if (done) dirty_ = false;
     } else {
       session_->Reply(request, false, "synthscope opens its session once, at start");
@@ -305,7 +315,10 @@ bool Synthscope::Press(int key, control::KeyLayout& from, bool held) {
   if (mapped == control::KeyLayout::Pending) return false;
   synth::Settings& s = instrument_.Settings();
   const control::Command command = control::CommandFor(mapped);
-  if (command == control::Command::Save && SaveSound(s, counters_, options_.patch)) dirty_ = false;
+  if (command == control::Command::Save && SaveSound(s, counters_, patch_.save, patch_.create)) {
+    dirty_ = false;
+    patch_.create = false;  // made: from now on it is kept as any patch file
+  }
   if (command == control::Command::Start) {
     control::Restart(s, counters_);
     dirty_ = true;

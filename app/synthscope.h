@@ -15,6 +15,7 @@
 
 #include "app/instrument_source.h"
 #include "app/options.h"
+#include "app/patch_choice.h"
 #include "app/record_tap.h"
 #include "console/keyboard.h"
 #include "control/layout.h"
@@ -74,6 +75,7 @@ class Synthscope {
   int Ending(int status);
 
   Options options_;
+  PatchChoice patch_;  // what the sound starts from and where Ctrl+S keeps it
   std::string executable_;
 
   // Never freed: the stream's callback may still run when the process ends

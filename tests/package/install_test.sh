@@ -26,6 +26,8 @@ version=$(sed -n 's/^project(synthscope VERSION \([0-9.]*\).*/\1/p' ../CMakeList
 [ "$(cd / && synthscope --version)" = "synthscope $version" ] || fail "synthscope --version"
 [ "$(cd / && synthscope-render --version)" = "synthscope-render $version" ] || fail "synthscope-render --version"
 (cd / && synthscope --list) | grep -q "^4 none (NoSound): 1 driver" || fail "synthscope --list"
+(cd / && synthscope --list-patches) | grep -q "^The factory sounds (/usr/share/synthscope/patches)" ||
+  fail "synthscope --list-patches does not find the installed bank"
 page=$(MANWIDTH=80 man synthscope 2>&1) || fail "man synthscope: $page"
 printf '%s\n' "$page" | grep -q "^EXIT STATUS" || fail "man synthscope shows no EXIT STATUS"
 # Each page's footer names the version: "synthscope 0.3.0   2026-12-12   SYNTHSCOPE(1)".
