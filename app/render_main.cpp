@@ -16,9 +16,11 @@
 // with other hard links, a device or a FIFO written through with the
 // finished file. Nothing is left behind by a failure or an ending signal.
 #include <signal.h>
+#include <sys/stat.h>
 #include <sndfile.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -33,6 +35,7 @@
 #include "control/layout.h"
 #include "engine/instrument.h"
 #include "files/pending_file.h"
+#include "patch/factory_bank.h"
 #include "patch/patch.h"
 #include "scope/scope.h"
 #include "sound/stream_format.h"
@@ -60,6 +63,16 @@ std::unique_ptr<files::PendingFile> OpenPicture(const std::string& name) {
   return file;
 }
 
+// What --patch names, as the program reads it: a file that is there, else
+// a sound's name (the factory bank's, then the player's own).
+std::string PatchFile(const std::string& given) {
+  struct stat st {};
+  if (lstat(given.c_str(), &st) == 0 || errno != ENOENT || !patch::IsSoundName(given)) return given;
+  const base::Result<patch::Found> found = patch::FindSound(given);
+  if (!found) Fail(found.message());
+  return found.value().path;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -77,7 +90,8 @@ int main(int argc, char** argv) {
   synth::Settings& s = instrument.Settings();
   synth::WaveCounters counters{};
   if (!options.patch.empty()) {
-    if (const base::Status loaded = patch::Load(options.patch, s, counters); !loaded) Fail(loaded.message());
+    if (const base::Status loaded = patch::Load(PatchFile(options.patch), s, counters); !loaded)
+      Fail(loaded.message());
   }
   instrument.Readout().Reset(s);  // as a voice that has not played yet
 

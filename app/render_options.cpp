@@ -167,6 +167,8 @@ const char* RenderUsage() {
          "                       default), qwerty or qwertz keyboard, as the program's\n"
          "                       --keys does\n"
          "  --patch FILE         start from the sound kept in FILE, not the start sound\n"
+         "  --patch NAME         start from the factory sound NAME (no '/', no .patch;\n"
+         "                       synthscope --list-patches lists them), or your own\n"
          "  --png FILE           also save the same picture as a PNG file\n"
          "  --rate HZ            play and write at HZ frames a second, from 8000 to\n"
          "                       192000 (44100 by default); pitches and modulation\n"

@@ -21,6 +21,7 @@
 #include "base/printable.h"
 #include "files/read_small_file.h"
 #include "lv2/preset_ttl.h"
+#include "patch/factory_bank.h"
 #include "patch/patch.h"
 
 namespace {
@@ -65,25 +66,12 @@ bool IsUtf8(std::string_view text) {
   return true;
 }
 
-// The sound's description: its first comment line after the header, "# "
-// and the text; empty when it has none.
+// The sound's description, as the bank reads it (patch/factory_bank.h),
+// which must be UTF-8 to stand in the bundle's Turtle.
 std::string Description(const Sound& sound, std::string_view text) {
-  int line_number = 0;
-  while (!text.empty()) {
-    const std::size_t end = text.find('\n');
-    std::string_view line = text.substr(0, end);
-    text.remove_prefix(end == std::string_view::npos ? text.size() : end + 1);
-    if (++line_number == 1) continue;  // the header
-    while (!line.empty() && (line.front() == ' ' || line.front() == '\t')) line.remove_prefix(1);
-    if (line.empty() || line.front() != '#') continue;
-    line.remove_prefix(1);
-    while (!line.empty() && (line.front() == ' ' || line.front() == '\t')) line.remove_prefix(1);
-    while (!line.empty() && (line.back() == ' ' || line.back() == '\t' || line.back() == '\r')) line.remove_suffix(1);
-    if (!IsUtf8(line))
-      Fail(base::Printable(sound.path) + ":" + std::to_string(line_number) + ": the description is not UTF-8");
-    return std::string(line);
-  }
-  return "";
+  std::string description = patch::Description(text);
+  if (!IsUtf8(description)) Fail(base::Printable(sound.path) + ": the description is not UTF-8");
+  return description;
 }
 
 std::string Read(const std::string& path) {

@@ -117,6 +117,23 @@ class Bank(unittest.TestCase):
         self.assertEqual(status, 2)
         self.assertEqual(err, "synthscope: %s:2: note: 'forty' is not a whole number\n" % name)
 
+    def test_the_renderer_takes_a_sounds_name_as_the_program_does(self):
+        name = sorted(bank())[-1]
+        takes = {}
+        for given in (name, os.path.join(BANK, name + ".patch")):
+            out = self.path("%d.wav" % len(takes))
+            subprocess.run([RENDER, "--patch", given, out, "w:4096"], check=True, env=self.env,
+                           stdout=subprocess.DEVNULL, cwd=self.dir.name)
+            with open(out, "rb") as f:
+                takes[given] = f.read()
+        self.assertEqual(len(set(takes.values())), 1)
+        r = subprocess.run([RENDER, "--patch", "no-such-sound", self.path("x.wav"), ":10"], env=self.env,
+                           capture_output=True, text=True, cwd=self.dir.name)
+        self.assertEqual(r.returncode, 2)
+        self.assertEqual(r.stderr, "synthscope-render: no sound named 'no-such-sound' (synthscope --list-patches "
+                                   "lists the sounds and their names)\n")
+        self.assertFalse(os.path.exists(self.path("x.wav")))
+
     def test_a_name_no_sound_has_is_refused_in_one_line(self):
         for name in ("no-such-sound", "bad\x1b[2Jname"):
             status, out, err = self.run_program(*SILENT, "--patch", name)
