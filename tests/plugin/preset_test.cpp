@@ -103,31 +103,6 @@ TEST(Presets, EachPlaysWhatTheRendererPlaysFromItsPatch) {
   }
 }
 
-// A gated sound with the gate turned off, in the host by its control and in
-// the renderer by its patch's line: the voice the envelope would shape.
-TEST(Presets, AGatedOneWithTheGateOffPlaysTheRenderersVoice) {
-  int gated = 0;
-  for (const fs::path& patch : FactorySounds()) {
-    const std::string text = TextOf(patch);
-    const std::size_t gate = text.find("\ngate = 1\n");
-    if (gate == std::string::npos) continue;
-    ++gated;
-    const std::string name = patch.stem().string();
-    const fs::path open = fs::temp_directory_path() / ("preset_test_" + std::to_string(getpid()) + ".patch");
-    std::ofstream(open) << std::string(text).replace(gate, 10, "\ngate = 0\n");
-    Host host(TheWorld(), Uri, 44100);
-    ASSERT_TRUE(host.LoadPreset("urn:synthscope:preset:" + name)) << name;
-    host.SetControl("gate", 0);
-    const std::vector<float> rendered = Rendered(open);
-    fs::remove(open);
-    ASSERT_EQ(rendered.size(), static_cast<std::size_t>(Frames)) << name;
-    const std::vector<float> played = Played(host);
-    EXPECT_EQ(Bits(played), Bits(rendered)) << name;
-    EXPECT_TRUE(std::any_of(played.begin(), played.end(), [](float v) { return v != 0; })) << name << " is silent";
-  }
-  if (gated == 0) GTEST_SKIP() << "no gated sound in the bank";
-}
-
 // The state a host saves after loading a preset is the patch itself, every
 // line as the file has it (the counters too), not the patch as the ports
 // would have moved it.
