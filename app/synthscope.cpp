@@ -21,6 +21,7 @@
 #include "events/clock.h"
 #include "files/paths.h"
 #include "patch/patch.h"
+#include "patch/sound_steps.h"
 #include "recording/wav_file.h"
 #include "sound/bounded_call.h"
 #include "sound/frame_source.h"
@@ -94,6 +95,7 @@ base::Status Synthscope::JoinSession(const char* url) {
   }
   const std::string path = request.path + ".patch";
   patch_ = PatchChoice{path, path, false};
+  sound_file_ = path;
   if (access(path.c_str(), F_OK) != 0) {  // a new session: the start sound, kept at once
     if (const base::Status saved = patch::Save(path, s, counters_); !saved) {
       const std::string why = "cannot save " + base::Printable(path) + ": " + saved.message();
@@ -124,6 +126,7 @@ int Synthscope::Run() {
     const base::Result<PatchChoice> choice = ChoosePatch(options_.patch);
     if (!choice) return UsageError(choice.message());
     patch_ = choice.value();
+    sound_file_ = patch_.load;
     if (!patch_.load.empty()) {
       if (const base::Status loaded = patch::Load(patch_.load, s, counters_); !loaded)
         return UsageError(loaded.message());
@@ -327,6 +330,8 @@ bool Synthscope::Press(int key, control::KeyLayout& from, bool held) {
     window_.ShowLabels(!window_.LabelsShown());
     RememberLabels(window_.LabelsShown());
   }
+  if (command == control::Command::NextSound) StepSound(+1);
+  if (command == control::Command::PreviousSound) StepSound(-1);
   if (command == control::Command::Gate) {
     control::ToggleGate(s);
     dirty_ = true;
@@ -343,6 +348,39 @@ bool Synthscope::Press(int key, control::KeyLayout& from, bool held) {
   PrintReadout();
   TellDirty();
   return false;
+}
+
+// Page Down and Page Up: the next or the previous sound, the gate left as
+// the player has it (as Ctrl+N leaves it). Ctrl+S then keeps the sound
+// where it came from, a factory sound as a new numbered file; in a
+// session, in the session's file, which no longer holds what plays.
+void Synthscope::StepSound(int by) {
+  const base::Result<std::vector<patch::Listed>> list = patch::StepList();
+  if (!list) {
+    std::fprintf(stderr, "synthscope: no sound to step to: %s\n", list.message().c_str());
+    return;
+  }
+  const std::vector<patch::Listed>& sounds = list.value();
+  if (sounds.empty()) {
+    std::fprintf(stderr, "synthscope: no sound to step to: no factory sound was found, and none of yours\n");
+    return;
+  }
+  const std::size_t at = patch::Neighbour(sounds.size(), patch::PlaceOf(sounds, sound_file_), by);
+  const patch::Listed& next = sounds[at];
+  synth::Settings& s = instrument_.Settings();
+  const std::int32_t gate = s.Gate;
+  if (const base::Status loaded = patch::Load(next.sound.path, s, counters_); !loaded) {
+    std::fprintf(stderr, "synthscope: %s\n", loaded.message().c_str());
+    sound_file_ = next.sound.path;  // the next step goes on past it
+    return;
+  }
+  s.Gate = gate;
+  sound_file_ = next.sound.path;
+  if (!session_) patch_ = PatchChoice{next.sound.path, next.factory ? "" : next.sound.path, false};
+  dirty_ = session_ != nullptr;
+  const std::string& about = next.sound.description;
+  std::printf("Sound %zu of %zu: %s (%s)%s%s\n", at + 1, sounds.size(), base::Printable(next.sound.name).c_str(),
+              next.factory ? "factory" : "yours", about.empty() ? "" : ": ", base::Printable(about).c_str());
 }
 
 // With the gate on, the note a note key just set is struck: held until the

@@ -64,6 +64,7 @@ class Synthscope {
   void AfterEvent();
   bool Press(int key, control::KeyLayout& from, bool held);
   void PlayNote(int key, bool held);
+  void StepSound(int by);
   void LiftWindowKey(int key);
   void LiftDueNotes();
   void PrintReadout();
@@ -76,6 +77,7 @@ class Synthscope {
 
   Options options_;
   PatchChoice patch_;  // what the sound starts from and where Ctrl+S keeps it
+  std::string sound_file_;  // the sound last loaded, where Page Down and Page Up step on from; "" for none
   std::string executable_;
 
   // Never freed: the stream's callback may still run when the process ends

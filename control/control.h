@@ -27,12 +27,14 @@ inline constexpr const char* HelpLines[] = {
     "[+-] change type OSC1 [7894] le type des LFO1234\n",
     "[wxcvbn,;] pour les notes (foireuxmaismarche)\n",
     "[^G] porte on/off [ESPACE] silence\n",
+    "[PAGE UP/DOWN] son precedent / suivant\n",
 };
 inline constexpr const char* EnglishHelpLines[] = {
     "[aqzs edrftg yhujik olpm our] raise and lower the settings\n",
     "[+-] OSC1's waveform [7894] the waveforms of LFO1 to LFO4\n",
     "[wxcvbn,;] play the notes\n",
     "[^G] gate on/off [SPACE] silence\n",
+    "[PAGE UP/DOWN] the previous / next sound\n",
 };
 static_assert(std::size(HelpLines) == std::size(EnglishHelpLines));
 

@@ -61,7 +61,8 @@ OUTPUT_MENU = (SEPARATOR + "Output Type\n" + SEPARATOR + "1 - Direct Sound\n2 - 
 HELP = ("[aqzs edrftg yhujik olpm our] modifier les trucs \n"
         "[+-] change type OSC1 [7894] le type des LFO1234\n"
         "[wxcvbn,;] pour les notes (foireuxmaismarche)\n"
-        "[^G] porte on/off [ESPACE] silence\n")
+        "[^G] porte on/off [ESPACE] silence\n"
+        "[PAGE UP/DOWN] son precedent / suivant\n")
 START_LFO = "Freq [0.000] Ampl [1.000] Phase [1.000] - AFreq [0.000] AAmpl [1.000] APhase [1.000]  \n"
 
 

@@ -109,6 +109,45 @@ class Bank(unittest.TestCase):
                 renders.append(f.read())
         self.assertEqual(renders[0], renders[1])
 
+    def test_page_down_and_page_up_step_through_the_bank_then_the_players_own(self):
+        sounds = bank()
+        names = sorted(sounds)
+        os.makedirs(self.own)
+        with open(os.path.join(BANK, names[0] + ".patch")) as f:
+            mine = f.read().replace("\nnote = ", "\nnote = 1", 1)  # a note of its own: 1 before the bank's
+        with open(os.path.join(self.own, "mine.patch"), "w") as f:
+            f.write(mine)
+        down, up, save = "\x1b[6~", "\x1b[5~", "\x13"
+        # From the start sound: the first, the second, back to the first,
+        # back past it to the player's own (kept there with the gate on), then
+        # the bank's last.
+        status, text = self.play([down, down, up, up, save, up], "--gate", "on")
+        self.assertEqual(status, 0, text)
+        count = len(names) + 1
+        steps = [(1, names[0]), (2, names[1]), (1, names[0]), (count, "mine"), (count - 1, names[-1])]
+        said = re.findall(r"Sound (\d+) of (\d+): (\S+) \((factory|yours)\)(?:: (.*))?\n", text)
+        self.assertEqual([(int(n), int(total), name) for n, total, name, _, _ in said],
+                         [(n, count, name) for n, name in steps])
+        for (_, name), (_, _, _, whose, about) in zip(steps, said):
+            self.assertEqual(whose, "yours" if name == "mine" else "factory")
+            self.assertEqual(about, sounds[names[0] if name == "mine" else name])  # mine: a copy of the first
+        # Each read-out after a step shows the note of the sound loaded.
+        notes = [int(n) for n in re.findall(r"Note \[(-?\d+)\]", text)]
+        def note_of(name):
+            path = os.path.join(self.own if name == "mine" else BANK, name + ".patch")
+            with open(path) as f:
+                return int(re.search(r"^note = (-?\d+)$", f.read(), re.M).group(1))
+        self.assertEqual([notes[i] for i in (0, 1, 2, 3, 5)], [note_of(name) for _, name in steps])
+        # Ctrl+S kept the player's own sound in its own file, the gate as
+        # the player had it; the bank's files are never written.
+        self.assertIn("Saved the sound to %s\n" % os.path.join(self.own, "mine.patch"), text)
+        with open(os.path.join(self.own, "mine.patch")) as f:
+            kept = f.read()
+        self.assertIn("\ngate = 1\n", kept)
+        self.assertEqual(re.sub(r"\ngate = \d\n", "", kept.split("\n", 1)[1]),  # Ctrl+S writes no description
+                         re.sub(r"\ngate = \d\n", "", mine.split("\n", 2)[2]))
+        self.assertEqual(os.listdir(self.own), ["mine.patch"])
+
     def test_a_file_here_wins_over_a_bank_sound_of_its_name(self):
         name = sorted(bank())[0]
         with open(self.path(name), "w") as f:

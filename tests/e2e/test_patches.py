@@ -47,7 +47,7 @@ class Patches(unittest.TestCase):
         read-out at a time, then ESC; (status, what it printed)."""
         t = Terminal([SYNTHSCOPE, "--output", "none", "--driver", "1"] + list(options), env=self.env)
         self.addCleanup(t.close)
-        at = t.expect(" silence\n")  # the help's last line, on every layout
+        at = t.expect("[PAGE UP/DOWN] ")  # the help's last line, on every layout
         for key in keys:
             t.send(key.encode())
             at = t.expect("Note [", start=at)
@@ -75,11 +75,13 @@ class Patches(unittest.TestCase):
             "qwerty": "[qaws edrftg yhujik olp; our] raise and lower the settings\n"
                       "[+-] OSC1's waveform [7894] the waveforms of LFO1 to LFO4\n"
                       "[zxcvbnm,] play the notes\n"
-                      "[^G] gate on/off [SPACE] silence\n",
+                      "[^G] gate on/off [SPACE] silence\n"
+                      "[PAGE UP/DOWN] the previous / next sound\n",
             "qwertz": "[qaws edrftg zhujik olp\u00f6 our] raise and lower the settings\n"
                       "[+-] OSC1's waveform [7894] the waveforms of LFO1 to LFO4\n"
                       "[yxcvbnm,] play the notes\n"
-                      "[^G] gate on/off [SPACE] silence\n",
+                      "[^G] gate on/off [SPACE] silence\n"
+                      "[PAGE UP/DOWN] the previous / next sound\n",
         }
         for layout, lines in english.items():
             with self.subTest(layout=layout):

@@ -33,6 +33,7 @@ TEST(Labels, FollowTheKeysAsTheyAreSet) {
       "[+-] OSC1's waveform [7894] the waveforms of LFO1 to LFO4",
       "[zxcvbnm,] play the notes",
       "[^G] gate on/off [SPACE] silence",
+      "[PAGE UP/DOWN] the previous / next sound",
       "Ctrl+S keeps the sound, Ctrl+N starts again, Tab hides these labels",
   };
   EXPECT_EQ(lines, expected);

@@ -77,6 +77,7 @@ TEST(Layout, HelpLinesAreEnglishOffAzerty) {
       "[+-] OSC1's waveform [7894] the waveforms of LFO1 to LFO4\n",
       "[zxcvbnm,] play the notes\n",
       "[^G] gate on/off [SPACE] silence\n",
+      "[PAGE UP/DOWN] the previous / next sound\n",
   };
   EXPECT_EQ(KeyLayout(Layout::Qwerty).HelpLines(), qwerty);
   const std::vector<std::string> qwertz = KeyLayout(Layout::Qwertz).HelpLines();
@@ -84,6 +85,7 @@ TEST(Layout, HelpLinesAreEnglishOffAzerty) {
   EXPECT_EQ(qwertz[0], "[qaws edrftg zhujik olp\xC3\xB6 our] raise and lower the settings\n");
   EXPECT_EQ(qwertz[2], "[yxcvbnm,] play the notes\n");
   EXPECT_EQ(qwertz[3], qwerty[3]);
+  EXPECT_EQ(qwertz[4], qwerty[4]);
 }
 
 TEST(Layout, Names) {
