@@ -42,8 +42,10 @@ def start_picture():
 
 
 # Where each constant of the stream is stated: the voice's rate in synth,
-# the block the sound layer plays on outputs with no period of their own in sound.
-HEADER_OF = {"SampleRate": ("synth", "units.h"), "BlockFrames": ("sound", "stream_format.h")}
+# the block the sound layer plays on outputs with no period of their own in
+# sound, the recording's header in recording.
+HEADER_OF = {"SampleRate": ("synth", "units.h"), "BlockFrames": ("sound", "stream_format.h"),
+             "HeaderBytes": ("recording", "wav_file.h")}
 
 
 def stream_constant(name):
@@ -54,6 +56,7 @@ def stream_constant(name):
 
 RATE = stream_constant("SampleRate")  # frames per second
 BLOCK_FRAMES = stream_constant("BlockFrames")
+WAV_HEADER_BYTES = stream_constant("HeaderBytes")  # a take's header, before its frames
 
 SEPARATOR = "-" * 57 + "\n"
 OUTPUT_MENU = (SEPARATOR + "Output Type\n" + SEPARATOR + "1 - Direct Sound\n2 - Windows Multimedia Waveout\n"

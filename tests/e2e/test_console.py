@@ -45,6 +45,7 @@ class ConsoleKeyboard(unittest.TestCase):
         for seq in (b"\x1b[A", b"\x1b[D", b"\x1bOP", b"\x1b[15~"):
             t.send(seq)
             pos = t.expect("key 0\n", start=pos)
+        # A while for a sequence read as more keys, or as ESC, to show: a stall can only hide that.
         time.sleep(0.1)
         self.assertIsNone(t.proc.poll())
         self.assertEqual(t.text().count("key "), 4)  # each sequence read as one key

@@ -5,11 +5,12 @@ output that goes away while the program plays (PulseAudio, JACK)."""
 
 import os
 import shutil
+import subprocess
 import time
 import unittest
 
 from harness import (HELP, OUTPUT_MENU, RATE, SEPARATOR, SYNTHSCOPE, Burner, Jackd, PipeWire, PulseAudio, Terminal,
-                     main, period, play_on_jack, rising_edges)
+                     main, period, play_on_jack, rising_edges, wait_for)
 
 FAILED = "Error!\nPlaying the sound failed.\n"
 LEVELS = {10000, 0, -10000}
@@ -23,6 +24,28 @@ def pipewire_alsa():
 def intervals(samples):
     rises = rising_edges(samples, 10000)
     return [b - a for a, b in zip(rises, rises[1:])]
+
+
+def until_heard(server, hz, timeout=30):
+    """Records the sink's monitor a quarter of a second at a time until the
+    pulse at `hz` fills it: what the server still held from before (the
+    stream's start, the note before) has then been played out."""
+    expected = RATE / hz
+    deadline = time.monotonic() + timeout
+    while True:
+        samples = server.record(0.25)
+        rises = [i for i in range(1, len(samples)) if samples[i] > 5000 >= samples[i - 1]]
+        gaps = [b - a for a, b in zip(rises, rises[1:])]
+        if len(gaps) >= 0.2 * hz and all(abs(g - expected) <= 1.5 for g in gaps):
+            return
+        assert time.monotonic() < deadline, "the pulse at %g Hz never filled the monitor: %r" % (hz, gaps)
+
+
+def playing_on_jack(jack):
+    """True once the program's output ports are connected to the server's
+    playback ports: its stream runs."""
+    ports = subprocess.run(["jack_lsp", "-c"], env=jack.env, capture_output=True, text=True).stdout
+    return "synthscope:" in ports and "\n   system:playback_" in ports
 
 
 def judge_breaks(test, server, what, periods, broken):
@@ -71,13 +94,13 @@ class OnPulseAudio(unittest.TestCase):
             with self.subTest(driver=name):
                 p = Playing(self, self.pulse.env, name)
                 self.addCleanup(p.t.close)
-                time.sleep(0.5)
+                until_heard(self.pulse, 440.0)
                 samples = self.pulse.record(1.0)
                 self.assertEqual(set(samples), LEVELS)
                 self.assertAlmostEqual(period(samples), RATE / 440.0, delta=0.05)
                 p.t.send("w")
                 p.t.expect("Note [61]")
-                time.sleep(0.3)
+                until_heard(self.pulse, 523.25116)
                 samples = self.pulse.record(1.0)
                 self.assertEqual(set(samples), LEVELS)
                 self.assertAlmostEqual(period(samples), RATE / 523.25116, delta=0.05)
@@ -88,7 +111,7 @@ class OnPulseAudio(unittest.TestCase):
 
     def test_twenty_seconds_with_the_other_core_busy(self):
         p = Playing(self, self.pulse.env, "pulse")
-        time.sleep(0.5)
+        until_heard(self.pulse, 440.0)
         with Burner():
             samples = self.pulse.record(20.0)
         gaps = intervals(samples)
@@ -99,7 +122,7 @@ class OnPulseAudio(unittest.TestCase):
 
     def test_a_server_that_goes_away_ends_it_with_the_error(self):
         p = Playing(self, self.pulse.env, "pulse")
-        time.sleep(0.5)
+        until_heard(self.pulse, 440.0)
         killed = time.monotonic()
         self.pulse.proc.kill()
         p.t.expect(FAILED, timeout=30)  # how soon is printed, not judged: a busy machine is slow
@@ -133,13 +156,13 @@ class OnPipeWire(unittest.TestCase):
                 with self.subTest(driver=name):
                     p = Playing(self, pw.env, name)
                     self.addCleanup(p.t.close)
-                    time.sleep(0.5)
+                    until_heard(pw, 440.0)
                     samples = pw.record(1.0)
                     self.assertEqual(set(samples), LEVELS)
                     self.assertAlmostEqual(period(samples), RATE / 440.0, delta=0.05)
                     p.t.send("w")
                     p.t.expect("Note [61]")
-                    time.sleep(0.3)
+                    until_heard(pw, 523.25116)
                     samples = pw.record(1.0)
                     self.assertEqual(set(samples), LEVELS)
                     self.assertAlmostEqual(period(samples), RATE / 523.25116, delta=0.05)
@@ -150,7 +173,7 @@ class OnPipeWire(unittest.TestCase):
         with PipeWire() as pw, Burner():
             p = Playing(self, pw.env, "pipewire")
             self.addCleanup(p.t.close)
-            time.sleep(0.5)
+            until_heard(pw, 440.0)  # resampled, each period within a frame and a half
             samples = pw.record(5.0)  # the monitor, resampled to 44,100 Hz again for the recording
             mean, periods, broken = resampled_periods(samples)
             self.assertAlmostEqual(mean, RATE / 440.0, delta=0.05)
@@ -163,7 +186,7 @@ class OnJackGoingAway(unittest.TestCase):
     def test_a_server_that_goes_away_ends_it_with_the_error(self):
         with Jackd() as jack:
             t = play_on_jack(self, jack)
-            time.sleep(0.5)
+            wait_for(lambda: playing_on_jack(jack), 30, "the program's ports connected")
             killed = time.monotonic()
             jack.proc.kill()
             t.expect(FAILED, timeout=30)  # how soon is printed, not judged: a busy machine is slow
@@ -175,7 +198,8 @@ class OnJackGoingAway(unittest.TestCase):
     def test_escape_right_after_the_server_went_away_does_not_hang(self):
         with Jackd() as jack:
             t = play_on_jack(self, jack)
-            time.sleep(0.3)  # playing: a server gone before the stream opens trips PortAudio's own assertion
+            # playing: a server gone before the stream opens trips PortAudio's own assertion
+            wait_for(lambda: playing_on_jack(jack), 30, "the program's ports connected")
             jack.proc.kill()
             t.send(b"\x1b")
             self.assertIn(t.wait(), (0, 1))  # ESC, or the lost output if it was noticed first

@@ -9,7 +9,7 @@ import unittest
 
 from harness import HELP, OUTPUT_MENU, RATE, SEPARATOR, SYNTHSCOPE, Jackd, Recording, Terminal, Xvfb, main, period, \
     start_picture, wait_for
-from xclient import WINDOW, Presents, close_window, dump_window, find_window, row_colours
+from xclient import WINDOW, Presents, close_window, dump_when, find_window, row_colours
 
 START_PICTURE = start_picture()
 GONE = "The window is gone (the display went away): playing on with sound and console only\n"
@@ -56,6 +56,9 @@ class DisplayFaults(unittest.TestCase):
     def test_pictures_are_put_up_only_when_they_change(self):
         with Xvfb() as x:
             t = self.play(x)
+            # The sleeps here are the windows in which pictures are counted,
+            # each judged by an upper bound or a rate far below a display's
+            # (a stall can only lower a count), not waits for a state.
             time.sleep(1.0)
             presents = Presents(x.display, WINDOW)
             self.addCleanup(presents.close)
@@ -97,6 +100,8 @@ class DisplayFaults(unittest.TestCase):
             seconds = sum(s + 0.5 for s in stalls) + 0.5
             recording = Recording(jack, seconds)
             time.sleep(0.5)
+            # The display held stopped on purpose; a machine stall only
+            # lengthens a stop or the time between two.
             for stall in stalls:
                 x.proc.send_signal(signal.SIGSTOP)
                 time.sleep(stall)
@@ -115,8 +120,9 @@ class DisplayFaults(unittest.TestCase):
             self.assertEqual(set(samples), {10000, 0, -10000})
             self.assertAlmostEqual(period(samples), RATE / 440.0, delta=0.05)
 
-            time.sleep(0.5)  # a display frame or two after the last stall
-            self.assertEqual(row_colours(dump_window(x.display, WINDOW)), START_PICTURE)
+            # The picture once the display has caught up with the last stall.
+            pixels = dump_when(x.display, WINDOW, lambda p: row_colours(p) == START_PICTURE)
+            self.assertEqual(row_colours(pixels), START_PICTURE)
             t.send(b"\x1b")
             self.assertEqual(t.wait(), 0)
             self.assertEqual(t.stty(), t.before)
@@ -133,7 +139,7 @@ class DisplayFaults(unittest.TestCase):
             self.assertAlmostEqual(period(samples), RATE / 440.0, delta=0.05)
             t.send("w")
             t.expect("Note [61]", start=pos)
-            time.sleep(0.2)
+            t.until_played("Note [61] -> [523.251160]\n", start=pos)  # every block recorded from here plays it
             samples, _ = Recording(jack, 1.0).finish()
             self.assertAlmostEqual(period(samples), RATE / 523.25116, delta=0.05)
             t.send(b"\x1b")

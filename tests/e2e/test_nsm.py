@@ -13,11 +13,10 @@ import signal
 import subprocess
 import tempfile
 import threading
-import time
 import unittest
 import wave
 
-from harness import RENDER, SYNTHSCOPE, TOOLS, Jackd, Terminal, main, stop, wait_for
+from harness import RATE, RENDER, SYNTHSCOPE, TOOLS, WAV_HEADER_BYTES, Jackd, Terminal, main, stop, wait_for
 
 HELP_END = "(foireuxmaismarche)\n"
 
@@ -113,7 +112,9 @@ class Session(unittest.TestCase):
             t = self.play(jack, m, "--record", take)
             m.expect("reply /nsm/client/open")
             t.expect("Freq [1.500] Ampl [1.020]")
-            time.sleep(1.0)
+            # A second in the take (its size counts the frames: the header is made true after each write).
+            wait_for(lambda: os.path.exists(take) and os.path.getsize(take) - WAV_HEADER_BYTES >= 4 * RATE, 30,
+                     "a second in the take")
             t.send(b"\x1b")
             self.assertEqual(t.wait(), 0)
         with wave.open(take) as w:

@@ -93,7 +93,7 @@ class RecordingOnJack(unittest.TestCase):
             began = time.monotonic()
             capture = Recording(jack, 3.0)
             for key in "w" + "e" * 4 + "+++++" + "x":  # notes, a modulator, every waveform up to noise
-                time.sleep(0.2)
+                time.sleep(0.2)  # paces the keys over the capture: no check waits on it
                 t.send(key)
             captured, report = capture.finish()
             t.send(b"\x1b")

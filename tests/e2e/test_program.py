@@ -42,6 +42,7 @@ class Program(WithDisplay):
         t.send("4")
         t.expect(OUTPUT_MENU + NOSOUND_MENU)
         t.send("02")  # '0' and a driver beyond the list are ignored
+        # A while to show a wrong start: a stall can only hide one, never fail the test.
         time.sleep(0.3)
         self.assertNotIn(HELP, t.text())
         t.send("1")
@@ -84,6 +85,7 @@ class Program(WithDisplay):
         for key in (b"\x1b[A", b"\x04"):
             t.send(key)
             pos = t.expect("Note [58] -> [440.000000]\n", start=pos)
+        # A while for Ctrl+D to end it wrongly: a stall can only hide that, never fail the test.
         time.sleep(0.2)
         self.assertIsNone(t.proc.poll())
         t.send(b"\x1b")
@@ -105,10 +107,8 @@ class Program(WithDisplay):
         pos = t.expect("): running with sound and console only\n", start=pos)
         t.send("w")
         pos = t.expect("Note [61] -> [440.000000]\n", start=pos)
-        # the audio thread runs: the next read-out shows the new frequency
-        time.sleep(0.1)
-        t.send("A")
-        t.expect("Note [61] -> [523.251160]\n", start=pos)
+        # the audio thread runs: a later read-out shows the new frequency played
+        t.until_played("Note [61] -> [523.251160]\n", start=pos)
         # nothing drawn into the terminal by a text-mode video driver
         self.assertNotIn("\x1b[?1049h", t.text())
         t.send(b"\x1b")

@@ -15,9 +15,10 @@ import subprocess
 import tempfile
 import time
 import unittest
+import wave
 
-from harness import (HELP, OUTPUT_MENU, RATE, RECORDED, SYNTHSCOPE, Jackd, Recording, Terminal, WithDisplay, main,
-                     read_wav, unmatched_cycles, wait_for)
+from harness import (HELP, OUTPUT_MENU, RATE, RECORDED, RENDER, SYNTHSCOPE, WAV_HEADER_BYTES, Jackd,
+                     Recording, Terminal, WithDisplay, main, read_wav, unmatched_cycles, wait_for)
 from xclient import WINDOW, close_window
 
 
@@ -265,6 +266,40 @@ class FullDisk(unittest.TestCase):
             self.assertEqual(sndfile_frames(path), (frames, 2, RATE))
             self.assertIn("(%.2f s kept;" % (frames / RATE), said())
         print("full 200 KiB tmpfs: failed %.2f s into the take, %.2f s kept" % (failed - started, frames / RATE))
+
+
+class ClosedStandardOutput(unittest.TestCase):
+    """Started with its standard output closed, the program must not write
+    its read-outs into a file it opened in descriptor 1's place, the take
+    above all: a closed output ends it as ESC does (the README), and the
+    take holds what played until then, and only sound."""
+
+    def test_read_outs_never_land_in_the_take(self):
+        with tempfile.TemporaryDirectory() as d:
+            take = os.path.join(d, "take.wav")
+            env = dict(os.environ)
+            env.pop("DISPLAY", None)
+            t = Terminal(["/bin/sh", "-c", 'exec "$0" "$@" >&-', SYNTHSCOPE, "--output", "none", "--driver", "1",
+                          "--record", take], env=env)
+            self.addCleanup(t.close)
+            self.assertEqual(t.wait(), 0, t.text())
+            self.assertEqual(t.stty(), t.before)
+            self.assertNotIn("Note [", t.text())  # nothing went to the terminal instead
+
+            with open(take, "rb") as f:
+                raw = f.read()
+            with wave.open(take) as w:
+                count = w.getnframes()
+                recorded = w.readframes(count)
+            print("closed standard output: %d frames kept" % count)
+            self.assertEqual(len(raw), WAV_HEADER_BYTES + 4 * count)
+            for text in (HELP.encode(), b"Note [", b"Recorded"):
+                self.assertNotIn(text[:20], raw)
+            # Only the start patch's sound, sample for sample, from its first frame.
+            rendered = os.path.join(d, "rendered.wav")
+            subprocess.run([RENDER, rendered, ":%d" % max(count, 1)], check=True, stdout=subprocess.DEVNULL)
+            with wave.open(rendered) as w:
+                self.assertEqual(w.readframes(count), recorded)
 
 
 class Menus(unittest.TestCase):

@@ -7,11 +7,10 @@ whether or not a picture is drawn)."""
 import os
 import subprocess
 import tempfile
-import time
 import unittest
 import wave
 
-from harness import BLOCK_FRAMES, HELP, RENDER, SYNTHSCOPE, Terminal, main
+from harness import BLOCK_FRAMES, HELP, RATE, RENDER, SYNTHSCOPE, WAV_HEADER_BYTES, Terminal, main, wait_for
 
 
 def left_channel(path):
@@ -54,10 +53,17 @@ class SameSound(unittest.TestCase):
                      env=dict(os.environ, DISPLAY=""))
         self.addCleanup(t.close)
         t.expect(HELP)
-        time.sleep(0.3)
+        # Frames in the take so far: the writer makes the file's header true
+        # after each write, so its size counts them.
+        def frames():
+            return max(0, os.path.getsize(take) - WAV_HEADER_BYTES) // 4 if os.path.exists(take) else 0
+        wait_for(lambda: frames() >= 4 * BLOCK_FRAMES, 30, "four blocks of the sine in the take")
+        pos = len(t.text())
         t.send(keys)
-        t.expect("Note [58]", start=len(t.text()))
-        time.sleep(1.0)
+        for _ in keys:  # a read-out for each key: all five were taken
+            pos = t.expect("Note [58]", start=pos)
+        keyed = frames()
+        wait_for(lambda: frames() >= keyed + RATE, 30, "a second of noise in the take")
         t.send(b"\x1b")
         self.assertEqual(t.wait(), 0)
         recorded = left_channel(take)
