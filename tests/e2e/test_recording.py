@@ -17,7 +17,7 @@ import time
 import unittest
 import wave
 
-from harness import (HELP, OUTPUT_MENU, RATE, RECORDED, RENDER, SYNTHSCOPE, WAV_HEADER_BYTES, Jackd,
+from harness import (HELP, OUTPUT_MENU, RATE, RECORDED, RENDER, SYNTHSCOPE, TOOLS, WAV_HEADER_BYTES, Jackd,
                      Recording, Terminal, WithDisplay, main, read_wav, unmatched_cycles, wait_for)
 from xclient import WINDOW, close_window
 
@@ -300,6 +300,65 @@ class ClosedStandardOutput(unittest.TestCase):
             subprocess.run([RENDER, rendered, ":%d" % max(count, 1)], check=True, stdout=subprocess.DEVNULL)
             with wave.open(rendered) as w:
                 self.assertEqual(w.readframes(count), recorded)
+
+
+class DiskStall(unittest.TestCase):
+    """A disk that stands still for longer than the recording's ring holds
+    (2^19 frames, 11.9 s): the sound never waits, the program says so once,
+    and the take keeps its timing, the stretch it lost recorded as silence.
+    The disk is a stand-in (tests/tools/stall_writes.cpp) that holds the
+    take's first write past its first second for 14 s."""
+
+    RING_SECONDS = 2 ** 19 / RATE
+    STALL_SECONDS = 14.0
+
+    def test_a_stall_longer_than_the_ring_costs_a_stretch_of_silence_and_one_notice(self):
+        with tempfile.TemporaryDirectory() as d:
+            take = os.path.realpath(os.path.join(d, "take.wav"))
+            env = dict(os.environ, DISPLAY="", LD_PRELOAD=os.path.join(TOOLS, "stall_writes.so"),
+                       STALL_WRITES_FILE=take, STALL_WRITES_AFTER=str(WAV_HEADER_BYTES + 4 * RATE),
+                       STALL_WRITES_SECONDS=str(self.STALL_SECONDS))
+            t = Terminal([SYNTHSCOPE, "--output", "none", "--driver", "1", "--record", take], env=env)
+            self.addCleanup(t.close)
+            t.expect(HELP)
+            notice = "Recording: the file could not keep up; what was lost is recorded as silence\n"
+            t.expect(notice, timeout=60)
+            # The writer caught up: the take runs a second past the stall.
+            def frames():
+                return max(0, os.path.getsize(take) - WAV_HEADER_BYTES) // 4
+            wait_for(lambda: frames() >= RATE * (self.STALL_SECONDS + 2), 60, "the take past the stall")
+            t.send(b"\x1b")
+            self.assertEqual(t.wait(), 0, t.text())
+            self.assertEqual(t.text().count(notice), 1, t.text())
+            count = int(RECORDED.search(t.text()).group(1))
+            with wave.open(take) as w:
+                self.assertEqual(w.getnframes(), count)
+                recorded = w.readframes(count)
+            rendered = os.path.join(d, "rendered.wav")
+            subprocess.run([RENDER, rendered, ":%d" % count], check=True, stdout=subprocess.DEVNULL)
+            with wave.open(rendered) as w:
+                expected = w.readframes(count)
+            # The longest stretch of silent frames is the one lost: at least
+            # what the stall held beyond the ring (less a block or so the
+            # writer took before the stall), after the first second.
+            run = longest_start = longest = 0
+            for i in range(count):
+                if recorded[4 * i:4 * i + 4] == b"\0\0\0\0":
+                    run += 1
+                    if run > longest:
+                        longest, longest_start = run, i - run + 1
+                else:
+                    run = 0
+            lost = (self.STALL_SECONDS - self.RING_SECONDS) * RATE
+            print("disk stall: %d frames recorded, %d lost from frame %d (%.2f s)"
+                  % (count, longest, longest_start, longest / RATE))
+            self.assertGreater(longest, lost - RATE / 2)
+            self.assertLess(longest, self.STALL_SECONDS * RATE)
+            self.assertGreaterEqual(longest_start, RATE)
+            # Everything else is the sound, sample for sample, at its time.
+            end = longest_start + longest
+            self.assertEqual(recorded[:4 * longest_start], expected[:4 * longest_start])
+            self.assertEqual(recorded[4 * end:], expected[4 * end:])
 
 
 class Menus(unittest.TestCase):
