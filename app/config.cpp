@@ -13,7 +13,7 @@ namespace app {
 
 namespace {
 
-constexpr const char* Names[] = {"output", "driver", "keys", "midi", "patch", "labels", "gate", "note-length"};
+constexpr const char* Names[] = {"output", "driver", "keys", "midi", "patch", "labels", "gate", "note-length", "scale"};
 
 std::string_view Trim(std::string_view s) {
   while (!s.empty() && (s.front() == ' ' || s.front() == '\t' || s.front() == '\r')) s.remove_prefix(1);

@@ -1,5 +1,5 @@
 // The config file: defaults for the options, one `name = value` line each
-// (output, driver, keys, midi, patch, labels, gate, note-length, as the
+// (output, driver, keys, midi, patch, labels, gate, note-length, scale, as the
 // options of the same names take them), `#` comments (a whole line, or after a value from a `#`
 // that follows a blank: `keys = qwerty   # laptop`) and blank lines; lines
 // may end in LF, CR LF or CR alone. Options given on the command line win.

@@ -35,6 +35,18 @@ bool NoteLength(const std::string& text, double& seconds) {
   return true;
 }
 
+// The window's scale: 1, 2 or 3 (a whole multiple, shown pixel for pixel),
+// or a reduction from 0.75 to 1 written in decimal; false for anything else.
+bool Scale(const std::string& text, double& scale) {
+  if (text.empty() || text.size() > 8 || text.find_first_not_of("0123456789.") != std::string::npos) return false;
+  char* end = nullptr;
+  const double value = std::strtod(text.c_str(), &end);
+  if (*end != '\0' || !std::isfinite(value)) return false;
+  if (!(value >= 0.75 && value <= 1.0) && value != 2.0 && value != 3.0) return false;
+  scale = value;
+  return true;
+}
+
 // A whole number from 1 to 999999 written in decimal, or 0.
 int SmallNumber(const std::string& text) {
   if (text.empty() || text.size() > 6) return 0;
@@ -51,7 +63,8 @@ int SmallNumber(const std::string& text) {
 const char* Usage() {
   return "usage: synthscope [--output TYPE] [--driver NAME|NUMBER] [--record FILE.wav] [--midi alsa|jack|none]\n"
          "                  [--patch FILE] [--keys azerty|qwerty|qwertz] [--labels on|off] [--gate on|off]\n"
-         "                  [--note-length SECONDS] [--list] [--list-patches] [--help] [--version]\n"
+         "                  [--note-length SECONDS] [--scale FACTOR] [--list] [--list-patches]\n"
+         "                  [--help] [--version]\n"
          "\n"
          "  --output TYPE        the sound output, instead of the first menu: alsa, oss,\n"
          "                       jack or none (or the menu's number, 1 to 4)\n"
@@ -72,14 +85,18 @@ const char* Usage() {
          "                       plays on and on (Ctrl+G switches it)\n"
          "  --note-length SECONDS  how long a note key on the terminal sounds (0.6 by\n"
          "                       default; from 0.01 to 60)\n"
+         "  --scale FACTOR       the window's first size: 1, 2 or 3 times the 640 x 800\n"
+         "                       picture, or a reduction from 0.75 to 1 (by default the\n"
+         "                       largest that fits the screen); the window can be resized\n"
          "  --list               list each output type with its drivers, then end\n"
          "  --list-patches       list the factory sounds and your own, then end\n"
          "  --help               this text\n"
          "  --version            the program's name and version, then end\n"
          "\n"
          "Without options, the two menus ask for the output and the device. Defaults for\n"
-         "--output, --driver, --keys, --midi, --patch, --labels, --gate and --note-length may\n"
-         "stand in the config file, ~/.config/synthscope/config, as lines such as: keys = qwerty\n";
+         "--output, --driver, --keys, --midi, --patch, --labels, --gate, --note-length and\n"
+         "--scale may stand in the config file, ~/.config/synthscope/config, as lines such\n"
+         "as: keys = qwerty\n";
 }
 
 const char* OutputName(int output_key) {
@@ -110,7 +127,7 @@ bool ParseOptions(const std::vector<std::string>& args, Options& options, std::s
       continue;
     }
     if (arg != "--output" && arg != "--driver" && arg != "--record" && arg != "--midi" && arg != "--patch" &&
-        arg != "--keys" && arg != "--labels" && arg != "--gate" && arg != "--note-length") {
+        arg != "--keys" && arg != "--labels" && arg != "--gate" && arg != "--note-length" && arg != "--scale") {
       error = "unknown option '" + arg +
               "' (the options are --output, --driver, --record, --midi, --patch, --keys, --labels, --gate, "
               "--note-length, --list, --help and --version)";
@@ -125,6 +142,7 @@ bool ParseOptions(const std::vector<std::string>& args, Options& options, std::s
                : arg == "--patch"                     ? std::string(": the patch file")
                : arg == "--labels" || arg == "--gate" ? std::string(": on or off")
                : arg == "--note-length"               ? std::string(": seconds, from 0.01 to 60")
+               : arg == "--scale"                     ? std::string(": 1, 2, 3 or 0.75 to 1")
                                                       : std::string(": the WAV file to write"));
       return false;
     }
@@ -167,6 +185,11 @@ bool ParseOptions(const std::vector<std::string>& args, Options& options, std::s
     } else if (arg == "--note-length") {
       if (!NoteLength(value, options.note_length)) {
         error = "--note-length is a number of seconds from 0.01 to 60, not '" + value + "'";
+        return false;
+      }
+    } else if (arg == "--scale") {
+      if (!Scale(value, options.scale)) {
+        error = "--scale is 1, 2 or 3, or a reduction from 0.75 to 1, not '" + value + "'";
         return false;
       }
     } else {

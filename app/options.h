@@ -2,7 +2,8 @@
 //
 //   synthscope [--output TYPE] [--driver NAME|NUMBER] [--record FILE.wav] [--midi alsa|jack|none]
 //              [--patch FILE] [--keys azerty|qwerty|qwertz] [--labels on|off] [--gate on|off]
-//              [--note-length SECONDS] [--list] [--list-patches] [--help] [--version]
+//              [--note-length SECONDS] [--scale FACTOR] [--list] [--list-patches] [--help]
+//              [--version]
 //
 // --output picks the output type as the first menu would (alsa, oss, jack,
 // none, or the menu's number 1 to 4) and skips that menu; --driver then picks
@@ -16,7 +17,8 @@
 // (control/layout.h). --gate switches the
 // gate on (notes open and close the sound) or off (the endless sound), over
 // the config's and the patch's; --note-length is how long a note key on the
-// terminal, which tells no release, sounds. With no option the program asks
+// terminal, which tells no release, sounds. --scale is the window's first
+// size: 1, 2 or 3 times the picture, or a reduction from 0.75 to 1. With no option the program asks
 // with both menus, as always.
 #pragma once
 
@@ -40,6 +42,7 @@ struct Options {
   std::optional<bool> gate;         // --gate on the command line; none leaves it to the patch or the config
   std::optional<bool> config_gate;  // the config's gate, which a patch loaded at start overrides
   double note_length = 0.6;         // seconds a note key on the terminal sounds, 0.01 to 60
+  double scale = 0;                 // the window's first scale: 1, 2, 3 or 0.75 to 1; 0 to fit the screen
   bool list = false;
   bool list_patches = false;  // --list-patches: the bank's sounds and the player's own
   bool help = false;

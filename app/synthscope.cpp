@@ -176,6 +176,7 @@ int Synthscope::Play() {
 
   // The window belongs to a thread of its own; start-up waits until it is open.
   std::string why;
+  window_.SetScale(options_.scale);
   has_window_ = window_.Open(instrument_.Pictures(), s, layout_, why);
   if (has_window_) window_.ShowLabels(options_.labels);
   console::InstallSignalHandlers();  // SDL takes SIGINT and SIGTERM for itself

@@ -15,7 +15,8 @@ inline constexpr int RepeatIntervalMs = 30;  // and then between repeats
 
 struct KeyEvent {
   enum Kind { Press, Repeat, Release };
-  int key;  // the character typed, as a terminal would send it (an 8-bit character taken as signed), or a named key (base/key_codes.h)
+  int key;  // the character typed, as a terminal would send it (an 8-bit character taken as signed), or a named key
+            // (base/key_codes.h)
   Kind kind;
 };
 

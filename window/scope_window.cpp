@@ -4,6 +4,7 @@
 #include <SDL/SDL_syswm.h>
 #include <X11/Xlib.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
@@ -16,6 +17,10 @@
 #include "events/clock.h"
 #include "window/display_loss.h"
 #include "window/labels_overlay.h"
+#include "window/picture_scaler.h"
+#include "window/screen_size.h"
+#include "window/view_layout.h"
+#include "window/window_title.h"
 
 namespace window {
 
@@ -23,21 +28,16 @@ namespace {
 
 constexpr auto CloseTimeout = std::chrono::seconds(1);
 constexpr int WindowCheckFrames = 30;  // how often, in display frames, the window is looked for
-constexpr const char* Title = "synthscope (Tab shows the labels)";
+constexpr Uint32 VideoFlags = SDL_SWSURFACE | SDL_RESIZABLE;
+constexpr int LargestSide = 8192;  // a resize asked beyond this gets this
 
 ScopeWindow* g_window = nullptr;  // the one window, for Xlib's handler
 
-// The window, or null with the reason. Only a real window counts: unless the
-// user chose an SDL video driver, SDL is kept from falling back to a
-// text-mode driver that would draw into the terminal.
-SDL_Surface* OpenVideo(std::string& why) {
-  setenv("SDL_VIDEODRIVER", "x11", 0);
-  if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_NOPARACHUTE) != 0) {
-    why = SDL_GetError();
-    return nullptr;
-  }
-  // A 32-bit software surface: SDL converts for a display of another depth.
-  SDL_Surface* screen = SDL_SetVideoMode(scope::Width, scope::Height, 32, SDL_SWSURFACE);
+// The screen's surface at `width` x `height`, or null with the reason (SDL
+// is then closed). A 32-bit software surface: SDL converts for a display of
+// another depth.
+SDL_Surface* SetMode(int width, int height, std::string& why) {
+  SDL_Surface* screen = SDL_SetVideoMode(width, height, 32, VideoFlags);
   if (!screen) {
     why = SDL_GetError();
     SDL_Quit();
@@ -49,32 +49,77 @@ SDL_Surface* OpenVideo(std::string& why) {
     SDL_Quit();
     return nullptr;
   }
-  SDL_WM_SetCaption(Title, "synthscope");
+  return screen;
+}
+
+// The window, or null with the reason. Only a real window counts: unless the
+// user chose an SDL video driver, SDL is kept from falling back to a
+// text-mode driver that would draw into the terminal.
+SDL_Surface* OpenVideo(double scale, std::string& why) {
+  setenv("SDL_VIDEODRIVER", "x11", 0);
+  if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_NOPARACHUTE) != 0) {
+    why = SDL_GetError();
+    return nullptr;
+  }
+  const ScreenSize usable = UsableScreen();
+  int width = 0, height = 0;
+  FirstSize(scale, usable.width, usable.height, width, height);
+  SDL_Surface* screen = SetMode(width, height, why);
+  if (!screen) return nullptr;
+  SDL_WM_SetCaption(TitleLabelsOff, "synthscope");
   SDL_EnableUNICODE(1);                                  // keys as the characters a terminal sends
   SDL_EnableKeyRepeat(RepeatDelayMs, RepeatIntervalMs);  // a key held repeats, as on a terminal
   return screen;
 }
 
-void Present(SDL_Surface* screen, const scope::Canvas& picture, const std::vector<std::string>* labels) {
+std::uint32_t* PixelAt(SDL_Surface* screen, int x, int y) {
+  return reinterpret_cast<std::uint32_t*>(static_cast<unsigned char*>(screen->pixels) +
+                                          static_cast<std::ptrdiff_t>(y) * screen->pitch) +
+         x;
+}
+
+// The picture, scaled, into its place on the screen (locked).
+void DrawPicture(SDL_Surface* screen, const scope::Canvas& picture, const View& view, AreaReduction& reduction) {
+  if (view.picture.Empty()) return;
+  std::uint32_t* to = PixelAt(screen, view.picture.x, view.picture.y);
+  if (view.multiple == 0) {
+    reduction.Draw(picture, to, screen->pitch);
+    return;
+  }
+  for (int y = 0; y < scope::Height; ++y)
+    CopyRowScaled(picture, y, 0, scope::Width - 1, to, screen->pitch, view.multiple);
+}
+
+// The whole window: black, the picture and the labels' box.
+void Present(SDL_Surface* screen, const scope::Canvas& picture, const View& view, AreaReduction& reduction) {
   if (SDL_LockSurface(screen) != 0) return;
-  auto* to = static_cast<unsigned char*>(screen->pixels);
-  const auto* from = reinterpret_cast<const unsigned char*>(picture.pixels);
-  for (int y = 0; y < scope::Height; ++y, to += screen->pitch, from += picture.pitch)
-    std::memcpy(to, from, 4 * static_cast<std::size_t>(scope::Width));
-  if (labels)
-    DrawLabels(static_cast<std::uint32_t*>(screen->pixels), screen->pitch, scope::Width, scope::Height, *labels);
+  for (int y = 0; y < screen->h; ++y) std::memset(PixelAt(screen, 0, y), 0, 4 * static_cast<std::size_t>(screen->w));
+  DrawPicture(screen, picture, view, reduction);
+  if (!view.labels.Empty())
+    DrawLabelBox(static_cast<std::uint32_t*>(screen->pixels), screen->pitch, view.labels, view.font, view.lines);
   SDL_UnlockSurface(screen);
   SDL_Flip(screen);
 }
 
-// Copies to the screen, from `picture`, the spans marked in `now` or in
-// `before` (the picture the screen shows), and puts up those alone, a
-// rectangle for each run of rows: outside them both pictures are black, so
-// the screen then shows `picture`, for a fraction of the copy and of the X
-// server's work.
+// The picture alone, reduced: one scaled copy of a new picture.
+void PresentReduced(SDL_Surface* screen, const scope::Canvas& picture, const View& view, AreaReduction& reduction) {
+  if (view.picture.Empty() || SDL_LockSurface(screen) != 0) return;
+  DrawPicture(screen, picture, view, reduction);
+  SDL_UnlockSurface(screen);
+  SDL_UpdateRect(screen, view.picture.x, view.picture.y, static_cast<Uint32>(view.picture.w),
+                 static_cast<Uint32>(view.picture.h));
+}
+
+// Copies to the screen, from `picture` at the view's whole multiple k, the
+// spans marked in `now` or in `before` (the picture the screen shows), and
+// puts up those alone, a rectangle for each run of rows: outside them both
+// pictures are black, so the screen then shows `picture`, for a fraction of
+// the copy and of the X server's work.
 void PresentSpans(SDL_Surface* screen, const scope::Canvas& picture, const scope::RowMarks& before,
-                  const scope::RowMarks& now) {
+                  const scope::RowMarks& now, const View& view) {
   if (SDL_LockSurface(screen) != 0) return;
+  const int k = view.multiple;
+  std::uint32_t* to = PixelAt(screen, view.picture.x, view.picture.y);
   SDL_Rect runs[scope::Height / 2 + 1];
   int count = 0;
   scope::RowSpan run;  // the columns of the run under way
@@ -82,19 +127,17 @@ void PresentSpans(SDL_Surface* screen, const scope::Canvas& picture, const scope
     const auto i = static_cast<std::size_t>(y);
     const scope::RowSpan span = scope::RowSpan::Joined(before[i], now[i]);
     if (span.Empty()) continue;
-    const std::ptrdiff_t from = 4 * static_cast<std::ptrdiff_t>(span.first);
-    std::memcpy(
-        static_cast<unsigned char*>(screen->pixels) + static_cast<std::ptrdiff_t>(y) * screen->pitch + from,
-        reinterpret_cast<const unsigned char*>(picture.pixels) + static_cast<std::ptrdiff_t>(y) * picture.pitch + from,
-        4 * static_cast<std::size_t>(span.last - span.first + 1));
+    CopyRowScaled(picture, y, span.first, span.last, to, screen->pitch, k);
+    const int top = view.picture.y + y * k;
     SDL_Rect* last = count > 0 ? &runs[count - 1] : nullptr;
-    if (last && last->y + last->h == y) {
+    if (last && last->y + last->h == top) {
       run = scope::RowSpan::Joined(run, span);
-      *last =
-          SDL_Rect{run.first, last->y, static_cast<Uint16>(run.last - run.first + 1), static_cast<Uint16>(last->h + 1)};
+      *last = SDL_Rect{static_cast<Sint16>(view.picture.x + run.first * k), last->y,
+                       static_cast<Uint16>((run.last - run.first + 1) * k), static_cast<Uint16>(last->h + k)};
     } else {
       run = span;
-      runs[count++] = SDL_Rect{span.first, static_cast<Sint16>(y), static_cast<Uint16>(span.last - span.first + 1), 1};
+      runs[count++] = SDL_Rect{static_cast<Sint16>(view.picture.x + span.first * k), static_cast<Sint16>(top),
+                               static_cast<Uint16>((span.last - span.first + 1) * k), static_cast<Uint16>(k)};
     }
   }
   SDL_UnlockSurface(screen);
@@ -183,6 +226,14 @@ void ScopeWindow::PushKey(KeyEvent key) {
   Notify(KeysPressed);
 }
 
+void ScopeWindow::SetSoundName(std::string name) {
+  {
+    std::lock_guard<std::mutex> hold(name_lock_);
+    sound_name_ = std::move(name);
+  }
+  name_version_.fetch_add(1, std::memory_order_release);
+}
+
 void ScopeWindow::OnDisplayLost() {
   if (!g_window) return;
   g_window->lost_ = true;
@@ -192,7 +243,7 @@ void ScopeWindow::OnDisplayLost() {
 void ScopeWindow::Run(scope::PictureExchange* pictures, std::promise<std::string> opened) {
   events::MakeBackgroundThread("scope-window");
   std::string why;
-  SDL_Surface* screen = OpenVideo(why);
+  SDL_Surface* screen = OpenVideo(scale_, why);
   if (!screen) {
     opened.set_value(why.empty() ? "no reason given" : why);
     return;
@@ -203,18 +254,37 @@ void ScopeWindow::Run(scope::PictureExchange* pictures, std::promise<std::string
   const scope::Canvas* shown = nullptr;
   std::vector<std::string> labels;  // as last drawn; empty when none are
   scope::RowMarks on_screen{};      // the shown picture's spans that are not black
-  bool plain = false;               // whether the screen holds the shown picture alone
+  bool drawn = false;               // whether the screen holds the shown picture as `view` places it
+  View view;
+  AreaReduction reduction;
+  Rect reduced;  // the size `reduction` is prepared for
+  std::string title = TitleLabelsOff, name;
+  unsigned name_version = 0;
   KeyTracker keys;
   events::Pacer pacer(events::DisplayFrameNs);
   for (int frame = 1; !stop_.load(std::memory_order_relaxed); ++frame) {
     bool exposed = false;
+    int resize_w = 0, resize_h = 0;
     SDL_Event e;
     while (SDL_PollEvent(&e)) {
       if (e.type == SDL_QUIT) Notify(CloseRequested);
       if (e.type == SDL_VIDEOEXPOSE) exposed = true;
+      if (e.type == SDL_VIDEORESIZE) {
+        resize_w = std::clamp(e.resize.w, 1, LargestSide);
+        resize_h = std::clamp(e.resize.h, 1, LargestSide);
+      }
       KeyEvent key{};
       if (e.type == SDL_KEYDOWN && keys.Down(e.key.keysym.sym, CharacterOf(e.key.keysym), key)) PushKey(key);
       if (e.type == SDL_KEYUP && keys.Up(e.key.keysym.sym, key)) PushKey(key);
+    }
+    if (resize_w > 0 && (resize_w != screen->w || resize_h != screen->h)) {
+      screen = SetMode(resize_w, resize_h, why);
+      if (!screen) {
+        Notify(DisplayLost);  // SDL is closed: the thread ends once told
+        while (!stop_.load(std::memory_order_relaxed)) pacer.Wait();
+        return;
+      }
+      exposed = true;
     }
     if (frame % WindowCheckFrames == 0 && !WindowThere()) {
       Notify(DisplayLost);  // the display is still there: the thread ends once told
@@ -230,17 +300,35 @@ void ScopeWindow::Run(scope::PictureExchange* pictures, std::promise<std::string
       shown = newest;
     }
     // The labels follow the keys as they come, whether or not the picture changed.
+    const bool labelled = labels_.load(std::memory_order_relaxed);
     std::vector<std::string> now;
-    if (labels_.load(std::memory_order_relaxed)) now = control::LabelLines(*settings_, layout_);
+    if (labelled) now = control::LabelLines(*settings_, layout_);
     const bool relabelled = now != labels;
     labels = std::move(now);
+    if (const unsigned version = name_version_.load(std::memory_order_acquire); version != name_version) {
+      name_version = version;
+      std::lock_guard<std::mutex> hold(name_lock_);
+      name = sound_name_;
+    }
+    if (std::string wanted = WindowTitle(labelled, name); wanted != title) {
+      title = std::move(wanted);
+      SDL_WM_SetCaption(title.c_str(), "synthscope");
+    }
     if (shown && (exposed || fresh || relabelled)) {
-      if (plain && !exposed && !relabelled && labels.empty()) {
-        PresentSpans(screen, *shown, on_screen, pictures->FrontRows());
+      if (exposed || relabelled || !drawn) {
+        view = LayOut(screen->w, screen->h, labels);
+        const Rect size{0, 0, view.picture.w, view.picture.h};
+        if (view.multiple == 0 && !view.picture.Empty() && size != reduced) {
+          reduction.Prepare(scope::Width, scope::Height, size.w, size.h);
+          reduced = size;
+        }
+        Present(screen, *shown, view, reduction);
+      } else if (view.multiple == 0) {
+        PresentReduced(screen, *shown, view, reduction);
       } else {
-        Present(screen, *shown, labels.empty() ? nullptr : &labels);
+        PresentSpans(screen, *shown, on_screen, pictures->FrontRows(), view);
       }
-      plain = labels.empty();
+      drawn = true;
       on_screen = pictures->FrontRows();
     }
     pacer.Wait();

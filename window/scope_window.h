@@ -1,14 +1,16 @@
 // The scope window and the thread that owns it. The thread opens the window
-// (SDL 1.2, 640 x 800, 32-bit 0x00RRGGBB pixels), then shows the newest
-// finished picture from the exchange: at most once per display frame (60 a
-// second), only when it changed, and again after an expose. It reads the
-// window's events too. Closing the window asks the program to end; a display
+// (SDL 1.2, resizable, 32-bit 0x00RRGGBB pixels; at first 640 x 800 where
+// that fits the screen, window/view_layout.h), then shows the newest
+// finished picture from the exchange, scaled to the window: at most once per
+// display frame (60 a second), only when it changed, and again after an
+// expose or a resize. It reads the window's events too. Closing the window asks the program to end; a display
 // that goes away is reported and the thread parked; neither ends the process.
 // The audio thread never waits for any of it.
 #pragma once
 
 #include <atomic>
 #include <future>
+#include <mutex>
 #include <string>
 #include <thread>
 
@@ -26,6 +28,11 @@ class ScopeWindow {
 
   ScopeWindow();
   ~ScopeWindow();
+
+  // The window's first size, chosen before Open: 1, 2 or 3 times the
+  // picture, or a reduction from 0.75 to 1; 0 (as by default) for the
+  // largest that fits the screen's usable height.
+  void SetScale(double scale) { scale_ = scale; }
 
   // Starts the thread and waits until the window is open (true) or could
   // not be opened (false, with SDL's reason in `why`).
@@ -60,6 +67,10 @@ class ScopeWindow {
   void ShowLabels(bool shown) { labels_.store(shown, std::memory_order_relaxed); }
   bool LabelsShown() const { return labels_.load(std::memory_order_relaxed); }
 
+  // The loaded sound's name, for the title (empty for none); the window's
+  // thread puts it up at its next frame.
+  void SetSoundName(std::string name);
+
  private:
   void Run(scope::PictureExchange* pictures, std::promise<std::string> opened);
   void PushKey(KeyEvent key);
@@ -74,6 +85,10 @@ class ScopeWindow {
   std::atomic<bool> stop_{false};
   std::atomic<int> events_{0};
   std::atomic<bool> labels_{false};
+  double scale_ = 0;
+  std::mutex name_lock_;  // the control loop sets the name, the window's thread reads it
+  std::string sound_name_;
+  std::atomic<unsigned> name_version_{0};
   const synth::Settings* settings_ = nullptr;
   control::KeyLayout layout_;
 

@@ -91,10 +91,11 @@ def wait_for(predicate, timeout, what):
 
 
 class Xvfb:
-    """A virtual display of its own, at least 640 x 800."""
+    """A virtual display of its own, at least 640 x 800 unless told its size."""
 
-    def __init__(self, depth=24):
+    def __init__(self, depth=24, size="1024x900"):
         self.depth = depth
+        self.size = size
 
     def __enter__(self):
         # Xvfb picks a free display itself and names it on a pipe, so two
@@ -103,7 +104,7 @@ class Xvfb:
         self.log = tempfile.TemporaryFile()
         # -noreset: the server otherwise resets when its last client leaves, and
         # refuses the next program that connects during the reset.
-        self.proc = subprocess.Popen(["Xvfb", "-displayfd", str(w), "-noreset", "-screen", "0", "1024x900x%d" % self.depth,
+        self.proc = subprocess.Popen(["Xvfb", "-displayfd", str(w), "-noreset", "-screen", "0", "%sx%d" % (self.size, self.depth),
                                       "-nolisten", "tcp"],
                                      stdout=self.log, stderr=subprocess.STDOUT, pass_fds=(w,))
         os.close(w)

@@ -1,7 +1,7 @@
 """The window a player can read and play, under Xvfb: keys pressed in the
 window (sent with xdotool) act as on the terminal, ESC included; Tab shows
-and hides the labels, which draw over a box of the picture and nowhere else,
-and are remembered for the next start; a window destroyed behind the
+and hides the labels, in a box of their own below the picture, covering no
+trace, and the title says which; they are remembered for the next start; a window destroyed behind the
 program's back (xdotool windowclose) is a lost display: one line, and the
 sound plays on."""
 
@@ -12,7 +12,7 @@ import tempfile
 import unittest
 
 from harness import SYNTHSCOPE, Terminal, Xvfb, main, start_picture
-from xclient import WINDOW, dump_when, row_colours
+from xclient import LABEL_GROUND, LABEL_INK, WINDOW, WINDOW_LABELLED, dump_when, label_box, row_colours
 
 HELP_END = "(foireuxmaismarche)\n"
 GONE = "The window is gone (the display went away): playing on with sound and console only\n"
@@ -30,10 +30,6 @@ def settings(text):
     return [(note, re.sub(r" - .*", "", lines)) for note, lines in READOUT.findall(text)]
 
 
-
-def changed_pixels(before, after):
-    return sum(1 for y, row in enumerate(before) for x, p in enumerate(row) if p != after[y][x])
-
 class WindowKeys(unittest.TestCase):
     def setUp(self):
         self.dir = tempfile.TemporaryDirectory()
@@ -48,9 +44,13 @@ class WindowKeys(unittest.TestCase):
         t = Terminal([SYNTHSCOPE, "--output", "none", "--driver", "1"] + list(options), env=self.env)
         self.addCleanup(t.close)
         at = t.expect(HELP_END)
-        wid = subprocess.run(["xdotool", "search", "--sync", "--name", "^%s$" % re.escape(WINDOW)], env=self.env,
-                             capture_output=True, text=True, check=True).stdout.split()[0]
+        wid = self.search("synthscope (")  # with the labels on or off
         return t, at, wid
+
+    def search(self, title):
+        """The window whose title starts with `title` (xdotool takes a regular expression)."""
+        return subprocess.run(["xdotool", "search", "--sync", "--name", "^" + re.sub(r"([().])", r"\\\1", title)],
+                              env=self.env, capture_output=True, text=True, check=True, timeout=30).stdout.split()[0]
 
     def press_in_window(self, t, wid, key, at):
         subprocess.run(["xdotool", "key", "--window", wid, key], env=self.env, check=True, capture_output=True)
@@ -73,23 +73,22 @@ class WindowKeys(unittest.TestCase):
         self.assertEqual(settings(t.text()), on_terminal)
         self.assertEqual(len(on_terminal), len(KEYS))
 
-    def test_tab_draws_the_labels_over_a_box_only_and_they_are_remembered(self):
+    def test_tab_shows_the_labels_in_a_box_of_their_own_and_they_are_remembered(self):
         t, at, wid = self.start()
-        plain = dump_when(self.x.display, WINDOW, lambda p: row_colours(p) == start_picture())
+        plain = dump_when(self.x.display, None, lambda p: row_colours(p) == start_picture(), wid=wid)
         at = self.press_in_window(t, wid, "Tab", at)
-        labelled = dump_when(self.x.display, WINDOW, lambda p: changed_pixels(plain, p) > 1000)
-        changed = [(x, y) for y, row in enumerate(plain) for x, p in enumerate(row) if p != labelled[y][x]]
-        self.assertGreater(len(changed), 1000)
-        # Every changed pixel lies in one box at the bottom left, and the box is
-        # the labels' (their dark ground and light ink), the rest the picture.
-        right = max(x for x, _ in changed)
-        top = min(y for _, y in changed)
-        self.assertEqual(max(y for _, y in changed), len(plain) - 1)
-        self.assertEqual(min(x for x, _ in changed), 0)
-        self.assertGreater(top, 600)
-        self.assertLess(right, 640)
-        box = {labelled[y][x] & 0xFFFFFF for y in range(top, len(plain)) for x in range(0, right + 1)}
-        self.assertEqual(box, {0x202020, 0xE0E0E0})
+        self.assertEqual(self.search(WINDOW_LABELLED + "$"), wid)
+        labelled = dump_when(self.x.display, None, lambda p: label_box(p) is not None, wid=wid)
+        # One box of the labels' dark ground and light ink, below everything
+        # the picture draws (the picture itself made smaller above it).
+        left, top, right, bottom = label_box(labelled)
+        box = {labelled[y][x] for y in range(top, bottom + 1) for x in range(left, right + 1)}
+        self.assertEqual(box, {LABEL_GROUND, LABEL_INK})
+        drawn = [y for y, row in enumerate(labelled) if y < top and any(row)]
+        self.assertGreaterEqual(len(drawn), len(start_picture()) // 2)
+        self.assertFalse(any(labelled[y][x] for y in range(bottom + 1, len(labelled)) for x in range(640)))
+        self.assertFalse(any(p for y in range(top, bottom + 1) for x, p in enumerate(labelled[y])
+                             if not left <= x <= right))
         with open(os.path.join(self.env["XDG_CONFIG_HOME"], "synthscope", "config")) as f:
             self.assertIn("labels = on\n", f.read())
         t.send(b"\x1b")
@@ -97,9 +96,10 @@ class WindowKeys(unittest.TestCase):
 
         # The next start shows them from the first picture; Tab hides them again.
         t, at, wid = self.start()
-        self.assertEqual(dump_when(self.x.display, WINDOW, lambda p: p == labelled), labelled)
+        self.assertEqual(dump_when(self.x.display, None, lambda p: p == labelled, wid=wid), labelled)
         at = self.press_in_window(t, wid, "Tab", at)
-        self.assertEqual(dump_when(self.x.display, WINDOW, lambda p: p == plain), plain)
+        self.assertEqual(self.search(WINDOW + "$"), wid)
+        self.assertEqual(dump_when(self.x.display, None, lambda p: p == plain, wid=wid), plain)
         t.send(b"\x1b")
         self.assertEqual(t.wait(), 0)
 
@@ -108,7 +108,7 @@ class WindowKeys(unittest.TestCase):
             with open(os.path.join(self.env["XDG_CONFIG_HOME"], "synthscope", "config"), "w") as f:
                 f.write("labels = %s\n" % ("on" if option == "off" else "off"))
             t, at, wid = self.start("--labels", option)
-            self.assertEqual(dump_when(self.x.display, WINDOW, lambda p: p == picture), picture, option)
+            self.assertEqual(dump_when(self.x.display, None, lambda p: p == picture, wid=wid), picture, option)
             t.send(b"\x1b")
             self.assertEqual(t.wait(), 0)
 

@@ -16,14 +16,16 @@ from Xlib.ext import damage
 from Xlib.protocol import event as xevent
 
 
-def _window_title():
-    """The title the program gives its window, read from the one place that says it."""
-    source = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "window", "scope_window.cpp")
+def _window_title(state):
+    """The title the program gives its window with the labels off or on (no
+    sound's name), read from the one place that says it."""
+    source = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "window", "window_title.h")
     with open(source) as f:
-        return re.search(r'Title = "([^"]*)";', f.read()).group(1)
+        return re.search(r'Title%s = "([^"]*)";' % state, f.read()).group(1)
 
 
-WINDOW = _window_title()
+WINDOW = _window_title("LabelsOff")
+WINDOW_LABELLED = _window_title("LabelsOn")
 
 
 def channel(pixel, mask):
@@ -33,12 +35,15 @@ def channel(pixel, mask):
     return ((pixel & mask) >> shift) * 255 // top
 
 
-def dump_window(display, name):
-    """The window's pixels as rows of 0x00RRGGBB words."""
-    info = subprocess.run(["xwininfo", "-display", display, "-name", name], capture_output=True, text=True)
-    wid = re.search(r"Window id: (0x[0-9a-f]+)", info.stdout)
-    assert wid, "no window named %s: %s" % (name, info.stderr)
-    data = subprocess.run(["xwd", "-silent", "-display", display, "-id", wid.group(1)], capture_output=True,
+def dump_window(display, name=None, wid=None):
+    """The window's pixels as rows of 0x00RRGGBB words; the window named
+    `name`, or the one of id `wid`."""
+    if wid is None:
+        info = subprocess.run(["xwininfo", "-display", display, "-name", name], capture_output=True, text=True)
+        found = re.search(r"Window id: (0x[0-9a-f]+)", info.stdout)
+        assert found, "no window named %s: %s" % (name, info.stderr)
+        wid = found.group(1)
+    data = subprocess.run(["xwd", "-silent", "-display", display, "-id", str(wid)], capture_output=True,
                           check=True).stdout
     h = struct.unpack(">25I", data[:100])
     header_size, fmt, width, height, byte_order, bpp, stride, ncolors = h[0], h[2], h[4], h[5], h[7], h[11], h[12], h[19]
@@ -54,13 +59,13 @@ def dump_window(display, name):
 
 
 
-def dump_when(display, name, ready, timeout=30):
+def dump_when(display, name, ready, timeout=30, wid=None):
     """The window's pixels once `ready(pixels)` holds, dumped again until it
     does (a loaded machine draws late); the last dump when it never does,
     for the test's own check to show what differs."""
     deadline = time.monotonic() + timeout
     while True:
-        pixels = dump_window(display, name)
+        pixels = dump_window(display, name, wid)
         if ready(pixels) or time.monotonic() >= deadline:
             return pixels
         time.sleep(0.1)
@@ -163,3 +168,44 @@ class Presents:
             self.disp.close()
         except Exception:
             pass
+
+
+LABEL_GROUND, LABEL_INK = 0x202020, 0xE0E0E0
+
+
+def label_box(pixels):
+    """The labels' box (left, top, right, bottom, inclusive) in a window's
+    pixels, found by its dark ground: the longest run of rows with a good
+    share of it, then the columns that have it in those rows; None when
+    there is none."""
+    rows = [sum(1 for p in row if p == LABEL_GROUND) >= 16 for row in pixels]
+    best, start = None, None
+    for y, has in enumerate(rows + [False]):
+        if has and start is None:
+            start = y
+        elif not has and start is not None:
+            if best is None or y - start > best[1] - best[0]:
+                best = (start, y)
+            start = None
+    if best is None or best[1] - best[0] < 8:
+        return None
+    top, bottom = best[0], best[1] - 1
+    counts = [0] * len(pixels[0])
+    for y in range(top, bottom + 1):
+        for x, p in enumerate(pixels[y]):
+            counts[x] += p == LABEL_GROUND
+    columns = [x for x, c in enumerate(counts) if c >= (bottom - top + 1) // 5]
+    return (min(columns), top, max(columns), bottom)
+
+
+def write_png(path, pixels):
+    """The pixels as an 8-bit RGB PNG file."""
+    import zlib
+    raw = b"".join(b"\0" + b"".join(struct.pack(">I", p)[1:] for p in row) for row in pixels)
+
+    def chunk(kind, data):
+        return struct.pack(">I", len(data)) + kind + data + struct.pack(">I", zlib.crc32(kind + data))
+    header = struct.pack(">IIBBBBB", len(pixels[0]), len(pixels), 8, 2, 0, 0, 0)
+    with open(path, "wb") as f:
+        f.write(b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", header) + chunk(b"IDAT", zlib.compress(raw, 9)) +
+                chunk(b"IEND", b""))

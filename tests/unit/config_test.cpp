@@ -122,6 +122,7 @@ TEST_F(Config, EverySettingTakesACommentAfterItsValue) {
       {"labels = on  # show them\n", {"--labels", "on"}},
       {"gate = off # endless\n", {"--gate", "off"}},
       {"note-length = 1.5\t# legato\n", {"--note-length", "1.5"}},
+      {"scale = 2  # a 4K screen\n", {"--scale", "2"}},
   };
   for (const Case& c : cases) {
     std::vector<std::string> args;

@@ -146,3 +146,31 @@ TEST(Options, DriversByNumberOrName) {
 }
 
 }  // namespace
+
+namespace {
+
+// The window's scale: the whole multiples shown pixel for pixel, or a
+// reduction from 0.75 to 1; anything else is named with the choices.
+TEST(Options, ScaleTakesWholeMultiplesOrAReductionFromThreeQuarters) {
+  struct Case {
+    std::string value;
+    double scale;  // 0: a mistake
+  };
+  const Case cases[] = {{"1", 1},   {"2", 2},   {"3", 3}, {"0.75", 0.75}, {"0.9", 0.9}, {"1.0", 1}, {"2.0", 2},
+                        {"0.5", 0}, {"1.5", 0}, {"4", 0}, {"-1", 0},      {"1e0", 0},   {".", 0},   {"x", 0}};
+  for (const Case& c : cases) {
+    app::Options o;
+    std::string error;
+    EXPECT_EQ(app::ParseOptions({"--scale", c.value}, o, error), c.scale != 0) << c.value;
+    EXPECT_EQ(o.scale, c.scale) << c.value;
+    EXPECT_EQ(error, c.scale != 0 ? "" : "--scale is 1, 2 or 3, or a reduction from 0.75 to 1, not '" + c.value + "'");
+  }
+  app::Options o;
+  std::string error;
+  EXPECT_FALSE(app::ParseOptions({"--scale"}, o, error));
+  EXPECT_EQ(error, "--scale needs a value: 1, 2, 3 or 0.75 to 1");
+  EXPECT_TRUE(app::ParseOptions({}, o, error));
+  EXPECT_EQ(o.scale, 0);  // the screen decides
+}
+
+}  // namespace
