@@ -126,15 +126,15 @@ TEST(ViewLayout, AtThreeQuartersLongLinesWrapWhereTheirColumnsPart) {
   const window::View v = window::LayOut(480, 600, labels);
   EXPECT_EQ(v.font, 1);
   // 67 columns: the modulators' lines (81 characters at the start) wrap
-  // before "off"; the sixteen lines then take 16 x 14 + 8 pixels.
+  // before "off"; the seventeen lines then take 17 x 14 + 8 pixels.
   bool wrapped = false;
   for (const std::string& line : v.lines) {
     EXPECT_LE(line.size(), 67u) << line;
     wrapped = wrapped || line == "  off (frequency or amplitude 0)";
   }
   EXPECT_TRUE(wrapped);
-  EXPECT_EQ(v.lines.size(), 16u);
-  EXPECT_EQ(v.labels.h, 232);
+  EXPECT_EQ(v.lines.size(), 17u);
+  EXPECT_EQ(v.labels.h, 246);
 }
 
 }  // namespace
