@@ -53,6 +53,13 @@ base::Result<console::Preset> PresetFor(const Options& options) {
   return preset;
 }
 
+// A sound's name: its file's, without the folder and the .patch ending.
+std::string SoundName(const std::string& path) {
+  std::string name = path.substr(path.find_last_of('/') + 1);
+  if (name.size() > 6 && name.compare(name.size() - 6, 6, ".patch") == 0) name.resize(name.size() - 6);
+  return name;
+}
+
 }  // namespace
 
 Synthscope::Synthscope(const Options& options, std::string executable)
@@ -178,7 +185,12 @@ int Synthscope::Play() {
   std::string why;
   window_.SetScale(options_.scale);
   has_window_ = window_.Open(instrument_.Pictures(), s, layout_, why);
-  if (has_window_) window_.ShowLabels(options_.labels);
+  if (has_window_) {
+    window_.ShowLabels(options_.labels);
+    // The sound's name in the title and the labels: the file's it starts from, or the new file's.
+    const std::string& named = !patch_.load.empty() ? patch_.load : patch_.save;
+    if (!session_ && !named.empty()) window_.SetSoundName(SoundName(named));
+  }
   console::InstallSignalHandlers();  // SDL takes SIGINT and SIGTERM for itself
 
   std::fflush(stdout);
@@ -378,6 +390,7 @@ void Synthscope::StepSound(int by) {
   s.Gate = gate;
   sound_file_ = next.sound.path;
   if (!session_) patch_ = PatchChoice{next.sound.path, next.factory ? "" : next.sound.path, false};
+  if (has_window_) window_.SetSoundName(next.sound.name);
   dirty_ = session_ != nullptr;
   const std::string& about = next.sound.description;
   std::printf("Sound %zu of %zu: %s (%s)%s%s\n", at + 1, sounds.size(), base::Printable(next.sound.name).c_str(),

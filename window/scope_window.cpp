@@ -154,6 +154,17 @@ int CharacterOf(const SDL_keysym& key) {
   return 0;
 }
 
+// A sound's name as the labels' font can draw it: printable ASCII, the
+// rest as '?', no longer than the title's.
+std::string LabelName(const std::string& name) {
+  std::string out;
+  for (char c : name) {
+    if (out.size() == LongestSoundName) break;
+    out += c >= 32 && c < 127 ? c : '?';
+  }
+  return out;
+}
+
 // Whether the window is still there: a window destroyed by another client
 // (not closed through the window manager) is as good as a lost display.
 bool WindowThere() {
@@ -301,15 +312,18 @@ void ScopeWindow::Run(scope::PictureExchange* pictures, std::promise<std::string
     }
     // The labels follow the keys as they come, whether or not the picture changed.
     const bool labelled = labels_.load(std::memory_order_relaxed);
-    std::vector<std::string> now;
-    if (labelled) now = control::LabelLines(*settings_, layout_);
-    const bool relabelled = now != labels;
-    labels = std::move(now);
     if (const unsigned version = name_version_.load(std::memory_order_acquire); version != name_version) {
       name_version = version;
       std::lock_guard<std::mutex> hold(name_lock_);
       name = sound_name_;
     }
+    std::vector<std::string> now;
+    if (labelled) {
+      now = control::LabelLines(*settings_, layout_);
+      if (!name.empty() && !now.empty()) now.front() += "  sound " + LabelName(name);  // kept while lines drop
+    }
+    const bool relabelled = now != labels;
+    labels = std::move(now);
     if (std::string wanted = WindowTitle(labelled, name); wanted != title) {
       title = std::move(wanted);
       SDL_WM_SetCaption(title.c_str(), "synthscope");

@@ -5,12 +5,13 @@ trace, and the title says which; they are remembered for the next start; a windo
 program's back (xdotool windowclose) is a lost display: one line, and the
 sound plays on."""
 
+import glob
 import os
 import re
 import subprocess
 import tempfile
 import unittest
-
+from harness import SOURCE, SYNTHSCOPE, Terminal, Xvfb, main, start_picture
 from harness import SYNTHSCOPE, Terminal, Xvfb, main, start_picture
 from xclient import LABEL_GROUND, LABEL_INK, WINDOW, WINDOW_LABELLED, dump_when, label_box, row_colours
 
@@ -111,6 +112,23 @@ class WindowKeys(unittest.TestCase):
             self.assertEqual(dump_when(self.x.display, None, lambda p: p == picture, wid=wid), picture, option)
             t.send(b"\x1b")
             self.assertEqual(t.wait(), 0)
+
+    def test_the_title_names_the_sound_and_follows_the_page_keys(self):
+        names = sorted(os.path.basename(p)[:-len(".patch")]
+                       for p in glob.glob(os.path.join(SOURCE, "share", "patches", "*.patch")))
+        first, after = names[0], names[1]
+        t = Terminal([SYNTHSCOPE, "--output", "none", "--driver", "1", "--patch", first], env=self.env)
+        self.addCleanup(t.close)
+        at = t.expect(HELP_END)
+        wid = self.search("synthscope: %s (Tab shows the labels)" % first)
+        t.send(b"\x1b[6~")  # Page Down on the terminal
+        at = t.expect("Sound 2 of ", start=at)
+        self.assertEqual(self.search("synthscope: %s (" % after), wid)
+        self.press_in_window(t, wid, "Prior", at)  # Page Up in the window
+        self.assertEqual(self.search("synthscope: %s (" % first), wid)
+        self.assertIn("Sound 1 of ", t.text()[at:])
+        t.send(b"\x1b")
+        self.assertEqual(t.wait(), 0)
 
     def test_a_window_destroyed_behind_its_back_is_a_lost_display(self):
         t, at, wid = self.start()
