@@ -16,8 +16,8 @@
 // with other hard links, a device or a FIFO written through with the
 // finished file. Nothing is left behind by a failure or an ending signal.
 #include <signal.h>
-#include <sys/stat.h>
 #include <sndfile.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -90,8 +90,7 @@ int main(int argc, char** argv) {
   synth::Settings& s = instrument.Settings();
   synth::WaveCounters counters{};
   if (!options.patch.empty()) {
-    if (const base::Status loaded = patch::Load(PatchFile(options.patch), s, counters); !loaded)
-      Fail(loaded.message());
+    if (const base::Status loaded = patch::Load(PatchFile(options.patch), s, counters); !loaded) Fail(loaded.message());
   }
   instrument.Readout().Reset(s);  // as a voice that has not played yet
 

@@ -76,7 +76,7 @@ class Synthscope {
   int Ending(int status);
 
   Options options_;
-  PatchChoice patch_;  // what the sound starts from and where Ctrl+S keeps it
+  PatchChoice patch_;       // what the sound starts from and where Ctrl+S keeps it
   std::string sound_file_;  // the sound last loaded, where Page Down and Page Up step on from; "" for none
   std::string executable_;
 

@@ -51,7 +51,7 @@ class KeyReader {
   bool ended_ = false;
   State state_ = State::Idle;
   int parameter_ = 0;  // the CSI's parameter while it is a lone number below 100; -1 otherwise
-  int keys_[2] = {};  // at most two wait: the end of input after a cut sequence
+  int keys_[2] = {};   // at most two wait: the end of input after a cut sequence
   int count_ = 0;
 };
 

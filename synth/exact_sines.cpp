@@ -77,8 +77,7 @@ __attribute__((target("avx2,fma"))) __m256 PulseLevels8(__m256 v, __m256 ampl) {
   const __m256 half = _mm256_set1_ps(0.5f), zero = _mm256_setzero_ps(), minus_half = _mm256_set1_ps(-0.5f);
   const __m256 negated = _mm256_xor_ps(ampl, _mm256_set1_ps(-0.0f));
   v = _mm256_blendv_ps(v, ampl, _mm256_cmp_ps(v, half, _CMP_GT_OQ));
-  v = _mm256_blendv_ps(v, zero,
-                       _mm256_and_ps(_mm256_cmp_ps(v, half, _CMP_LE_OQ), _mm256_cmp_ps(v, zero, _CMP_GE_OQ)));
+  v = _mm256_blendv_ps(v, zero, _mm256_and_ps(_mm256_cmp_ps(v, half, _CMP_LE_OQ), _mm256_cmp_ps(v, zero, _CMP_GE_OQ)));
   v = _mm256_blendv_ps(v, zero,
                        _mm256_and_ps(_mm256_cmp_ps(v, zero, _CMP_LT_OQ), _mm256_cmp_ps(v, minus_half, _CMP_GE_OQ)));
   return _mm256_blendv_ps(v, negated, _mm256_cmp_ps(v, minus_half, _CMP_LT_OQ));
@@ -129,8 +128,7 @@ __attribute__((target("avx512f,avx2,fma"))) int Vector8(bool pulse, const double
 
 }  // namespace
 
-int VectorLevels(int lanes, bool pulse, const double* x, const float* ampl, float* level, int n,
-                 const Weakening& w) {
+int VectorLevels(int lanes, bool pulse, const double* x, const float* ampl, float* level, int n, const Weakening& w) {
   return lanes == 8 ? Vector8(pulse, x, ampl, level, n, w) : Vector(pulse, x, ampl, level, n, w);
 }
 

@@ -95,7 +95,7 @@ class Host {
   std::set<std::string> left_out_;  // SaveState's
   int draws_queued_ = 0;
   std::uint32_t midi_port_ = UINT32_MAX, left_port_ = UINT32_MAX, right_port_ = UINT32_MAX;
-  std::vector<float> silence_;  // what the audio inputs hear
+  std::vector<float> silence_;                                                   // what the audio inputs hear
   std::vector<std::pair<std::uint32_t, std::vector<std::uint64_t>>> atom_outs_;  // each atom output's buffer
   double run_seconds_ = 0;
   std::vector<std::vector<std::uint8_t>> responses_;  // the worker's, for after the block

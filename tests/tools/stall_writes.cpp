@@ -35,7 +35,8 @@ void StallOnce(int fd, size_t count, off_t offset) {
   if (!after || !seconds || !IsTheFile(fd)) return;
   if (offset + static_cast<off_t>(count) <= std::atoll(after) || stalled.exchange(true)) return;
   const double wait = std::atof(seconds);
-  timespec left{static_cast<time_t>(wait), static_cast<long>((wait - static_cast<double>(static_cast<time_t>(wait))) * 1e9)};
+  timespec left{static_cast<time_t>(wait),
+                static_cast<long>((wait - static_cast<double>(static_cast<time_t>(wait))) * 1e9)};
   const int saved = errno;
   while (nanosleep(&left, &left) == -1 && errno == EINTR) {
   }

@@ -2,11 +2,11 @@
 // end of input: a table of byte streams and the keys they make.
 #include "console/key_reader.h"
 
-#include "base/key_codes.h"
-
 #include <gtest/gtest.h>
 
 #include <vector>
+
+#include "base/key_codes.h"
 
 namespace {
 
@@ -73,13 +73,18 @@ INSTANTIATE_TEST_SUITE_P(
         KeyCase{"TheEndOfInputWithoutATerminalIsEscape", false, {End}, {Esc}, false},
         KeyCase{"TheEndAfterALoneEscapeIsOneEscape", true, {Esc, End}, {Esc}, false},
         KeyCase{"TheEndCutsASequenceOff", true, {Esc, '[', End}, {console::NoKey, Esc}, false},
-        KeyCase{"PageUpAndPageDownAreKeys", true, {Esc, '[', '5', '~', Esc, '[', '6', '~'},
-                {base::PageUpKey, base::PageDownKey}, false},
+        KeyCase{"PageUpAndPageDownAreKeys",
+                true,
+                {Esc, '[', '5', '~', Esc, '[', '6', '~'},
+                {base::PageUpKey, base::PageDownKey},
+                false},
         KeyCase{"PageKeysWithoutATerminalAreBytes", false, {Esc, '[', '6', '~'}, {Esc, '[', '6', '~'}, false},
         // Shift+Page Down, Insert (ESC [ 2 ~), F5 (ESC [ 15 ~).
-        KeyCase{"OtherTildeKeysAreNoKey", true,
+        KeyCase{"OtherTildeKeysAreNoKey",
+                true,
                 {Esc, '[', '6', ';', '2', '~', Esc, '[', '2', '~', Esc, '[', '1', '5', '~'},
-                {console::NoKey, console::NoKey, console::NoKey}, false},
+                {console::NoKey, console::NoKey, console::NoKey},
+                false},
         KeyCase{"APageKeyCutOffByTheWaitIsNoKey", true, {Esc, '[', '5', Wait, '~'}, {console::NoKey, '~'}, false}),
     [](const testing::TestParamInfo<KeyCase>& info) { return info.param.name; });
 

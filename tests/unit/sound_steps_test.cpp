@@ -29,16 +29,14 @@ TEST_P(Neighbour, StepsAndWraps) {
   EXPECT_EQ(patch::Neighbour(c.size, c.current, c.by), c.expected);
 }
 
-INSTANTIATE_TEST_SUITE_P(Places, Neighbour,
-                         testing::Values(StepCase{"NextFromTheMiddle", 5, 2, +1, 3},
-                                         StepCase{"PreviousFromTheMiddle", 5, 2, -1, 1},
-                                         StepCase{"NextAfterTheLastIsTheFirst", 5, 4, +1, 0},
-                                         StepCase{"PreviousBeforeTheFirstIsTheLast", 5, 0, -1, 4},
-                                         StepCase{"NextFromNoneIsTheFirst", 5, 5, +1, 0},
-                                         StepCase{"PreviousFromNoneIsTheLast", 5, 5, -1, 4},
-                                         StepCase{"OneSoundStaysItself", 1, 0, +1, 0},
-                                         StepCase{"OneSoundBackwardsToo", 1, 0, -1, 0}),
-                         [](const testing::TestParamInfo<StepCase>& info) { return info.param.name; });
+INSTANTIATE_TEST_SUITE_P(
+    Places, Neighbour,
+    testing::Values(StepCase{"NextFromTheMiddle", 5, 2, +1, 3}, StepCase{"PreviousFromTheMiddle", 5, 2, -1, 1},
+                    StepCase{"NextAfterTheLastIsTheFirst", 5, 4, +1, 0},
+                    StepCase{"PreviousBeforeTheFirstIsTheLast", 5, 0, -1, 4},
+                    StepCase{"NextFromNoneIsTheFirst", 5, 5, +1, 0}, StepCase{"PreviousFromNoneIsTheLast", 5, 5, -1, 4},
+                    StepCase{"OneSoundStaysItself", 1, 0, +1, 0}, StepCase{"OneSoundBackwardsToo", 1, 0, -1, 0}),
+    [](const testing::TestParamInfo<StepCase>& info) { return info.param.name; });
 
 // The file the player started from, named through a link or with ./ in
 // front, is the listed sound it is.
