@@ -126,7 +126,8 @@ base::Result<std::vector<std::string>> ParseConfig(std::string_view text, const 
     for (const char* n : Names) known = known || name == n;
     if (!known)
       return fail("unknown setting '" + name +
-                  "' (the settings are output, driver, keys, midi, patch, labels, gate and note-length)");
+                  "' (the settings are output, driver, keys, midi, patch, labels, gate, note-length and "
+                  "scale)");
     // Each value as the option of the same name takes it.
     Options checked;
     std::string why;

@@ -130,7 +130,7 @@ bool ParseOptions(const std::vector<std::string>& args, Options& options, std::s
         arg != "--keys" && arg != "--labels" && arg != "--gate" && arg != "--note-length" && arg != "--scale") {
       error = "unknown option '" + arg +
               "' (the options are --output, --driver, --record, --midi, --patch, --keys, --labels, --gate, "
-              "--note-length, --list, --help and --version)";
+              "--note-length, --scale, --list, --list-patches, --help and --version)";
       return false;
     }
     if (i + 1 >= args.size() || args[i + 1].empty()) {

@@ -155,7 +155,7 @@ class Patches(unittest.TestCase):
         r = subprocess.run([SYNTHSCOPE], env=self.env, capture_output=True, text=True, stdin=subprocess.DEVNULL)
         self.assertEqual(r.returncode, 2)
         self.assertEqual(r.stderr, "synthscope: %s/synthscope/config:2: unknown setting 'layout' (the settings are "
-                                   "output, driver, keys, midi, patch, labels, gate and note-length)\n"
+                                   "output, driver, keys, midi, patch, labels, gate, note-length and scale)\n"
                          % self.env["XDG_CONFIG_HOME"])
 
 

@@ -81,8 +81,8 @@ TEST_F(Config, MistakesNameTheFileAndLine) {
   const Case cases[] = {
       {"keys = qwerty\nkeys qwerty\n", ":2: not a name = value line"},
       {"colour = blue\n",
-       ":1: unknown setting 'colour' (the settings are output, driver, keys, midi, patch, labels, gate and "
-       "note-length)"},
+       ":1: unknown setting 'colour' (the settings are output, driver, keys, midi, patch, labels, gate, "
+       "note-length and scale)"},
       {"gate = maybe\n", ":1: --gate is on or off, not 'maybe'"},
       {"note-length = 0.001\n", ":1: --note-length is a number of seconds from 0.01 to 60, not '0.001'"},
       {"\nkeys = dvorak\n", ":2: no keyboard layout 'dvorak' (the layouts are azerty, qwerty or qwertz)"},

@@ -58,13 +58,13 @@ TEST(Options, MistakesAreNamedWithTheChoices) {
   const Case cases[] = {
       {{"--loud"},
        "unknown option '--loud' (the options are --output, --driver, --record, --midi, --patch, --keys, --labels, "
-       "--gate, --note-length, --list, --help and --version)"},
+       "--gate, --note-length, --scale, --list, --list-patches, --help and --version)"},
       {{"-o", "jack"},
        "unknown option '-o' (the options are --output, --driver, --record, --midi, --patch, --keys, --labels, "
-       "--gate, --note-length, --list, --help and --version)"},
+       "--gate, --note-length, --scale, --list, --list-patches, --help and --version)"},
       {{"jack"},
        "unknown option 'jack' (the options are --output, --driver, --record, --midi, --patch, --keys, --labels, "
-       "--gate, --note-length, --list, --help and --version)"},
+       "--gate, --note-length, --scale, --list, --list-patches, --help and --version)"},
       {{"--output"}, "--output needs a value: alsa, oss, jack, none, or 1 to 4"},
       {{"--output", ""}, "--output needs a value: alsa, oss, jack, none, or 1 to 4"},
       {{"--output", "pulse"}, "no output type 'pulse' (the types are alsa, oss, jack, none, or 1 to 4)"},
