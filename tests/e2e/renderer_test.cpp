@@ -21,7 +21,6 @@
 #include <fstream>
 #include <functional>
 #include <map>
-#include <regex>
 #include <set>
 #include <sstream>
 #include <string>
@@ -346,8 +345,12 @@ TEST_F(Renderer, KeysAndPatchMistakesReadAsTheProgramsOwn) {
   const std::vector<std::vector<std::string>> cases = {
       {"--keys", "dvorak"}, {"--keys"}, {"--keys", ""}, {"--patch"}, {"--patch", ""}, {"--patch", Path("bad.patch")},
   };
-  // The program reads no config here and opens nothing: each mistake ends it first.
-  const std::string program = "env -u NSM_URL DISPLAY= XDG_CONFIG_HOME='" + Path("config") + "' '" + SYNTHSCOPE + "'";
+  // The program reads no config here and opens nothing: each mistake ends it
+  // first. It keeps the instrument and its peers to the process's end by
+  // design (a stream callback may outlive it), which a leak check under
+  // AddressSanitizer would report as lost: that check is for this process.
+  const std::string program = "env -u NSM_URL DISPLAY= XDG_CONFIG_HOME='" + Path("config") +
+                              "' ASAN_OPTIONS=detect_leaks=0 '" + SYNTHSCOPE + "'";
   for (const auto& args : cases) {
     std::string from_program, from_renderer;
     EXPECT_EQ(RunProgram(program, args, &from_program), 2) << ::testing::PrintToString(args);
@@ -372,9 +375,12 @@ TEST_F(Renderer, HelpExplainsEveryOptionOfTheUsageLine) {
   EXPECT_EQ(err, "");
   EXPECT_EQ(help.rfind("usage: synthscope-render ", 0), 0u) << help;
   std::set<std::string> options;
-  const std::regex option("--[a-z]+");
-  for (auto it = std::sregex_iterator(line.begin(), line.end(), option); it != std::sregex_iterator(); ++it)
-    options.insert(it->str());
+  // Each "--" and the lower-case letters after it.
+  for (std::size_t at = line.find("--"); at != std::string::npos; at = line.find("--", at + 2)) {
+    std::size_t end = at + 2;
+    while (end < line.size() && line[end] >= 'a' && line[end] <= 'z') ++end;
+    if (end > at + 2) options.insert(line.substr(at, end - at));
+  }
   EXPECT_EQ(options, (std::set<std::string>{"--block", "--bmp", "--keys", "--patch", "--png", "--rate"}));
   options.insert({"--help", "--version"});
   for (const std::string& o : options) EXPECT_NE(help.find("\n  " + o + " "), std::string::npos) << o;
