@@ -45,9 +45,9 @@ TEST_PACKAGES+=(libasound2-plugins)
 
 # True when PACKAGE is installed, or provided by a package that is.
 installed() {
-  dpkg-query -W -f='${Status}' "$1" 2>/dev/null | grep -q 'install ok installed' && return 0
+  dpkg-query -W -f='${Status}' "$1" 2>/dev/null | grep 'install ok installed' >/dev/null && return 0
   dpkg-query -W -f='${db:Status-Abbrev} ${Provides}\n' 2>/dev/null | grep '^ii ' |
-    grep -qE "(^| )$1( \(|,|$)"
+    grep -E "(^| )$1( \(|,|$)" >/dev/null
 }
 
 # install_missing PACKAGE...: installs those not installed yet; a name that

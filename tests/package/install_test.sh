@@ -25,18 +25,18 @@ apt-get install -y "./$deb" >/dev/null
 version=$(sed -n 's/^project(synthscope VERSION \([0-9.]*\).*/\1/p' ../CMakeLists.txt)
 [ "$(cd / && synthscope --version)" = "synthscope $version" ] || fail "synthscope --version"
 [ "$(cd / && synthscope-render --version)" = "synthscope-render $version" ] || fail "synthscope-render --version"
-(cd / && synthscope --list) | grep -q "^4 none (NoSound): 1 driver" || fail "synthscope --list"
-(cd / && synthscope --list-patches) | grep -q "^The factory sounds (/usr/share/synthscope/patches)" ||
+(cd / && synthscope --list) | grep "^4 none (NoSound): 1 driver" >/dev/null || fail "synthscope --list"
+(cd / && synthscope --list-patches) | grep "^The factory sounds (/usr/share/synthscope/patches)" >/dev/null ||
   fail "synthscope --list-patches does not find the installed bank"
 page=$(MANWIDTH=80 man synthscope 2>&1) || fail "man synthscope: $page"
-printf '%s\n' "$page" | grep -q "^EXIT STATUS" || fail "man synthscope shows no EXIT STATUS"
+grep -q "^EXIT STATUS" <<<"$page" || fail "man synthscope shows no EXIT STATUS"
 # Each page's footer names the version: "synthscope 0.3.0   2026-12-12   SYNTHSCOPE(1)".
 for name in synthscope synthscope-render; do
   page=$(MANWIDTH=80 man "$name" 2>&1) || fail "man $name: $page"
-  printf '%s\n' "$page" | grep -q "^synthscope $version " || fail "man $name shows no version $version"
+  grep -q "^synthscope $version " <<<"$page" || fail "man $name shows no version $version"
 done
-zcat /usr/share/doc/synthscope/README.md.gz | grep -qx "# synthscope" || fail "no README in /usr/share/doc/synthscope"
-env -u LV2_PATH lv2ls | grep -qx "urn:synthscope:plugin" || fail "lv2ls does not list the plugin"
+zcat /usr/share/doc/synthscope/README.md.gz | grep -x "# synthscope" >/dev/null || fail "no README in /usr/share/doc/synthscope"
+env -u LV2_PATH lv2ls | grep -x "urn:synthscope:plugin" >/dev/null || fail "lv2ls does not list the plugin"
 work=$(mktemp -d)
 (cd "$work" && synthscope-render out.wav :4410 w:4410 >/dev/null) || fail "synthscope-render"
 [ "$(head -c 4 "$work/out.wav")" = RIFF ] && [ "$(stat -c %s "$work/out.wav")" -eq $((44 + 8820 * 4)) ] ||
