@@ -51,14 +51,6 @@ def renderer_picture(folder):
     return rows
 
 
-def sdl12_compat():
-    """Whether SDL 1.2 here is sdl12-compat over SDL2 (Debian 13: 1.2.50 and
-    up) rather than classic SDL 1.2.15 (Debian 12)."""
-    r = subprocess.run(["dpkg-query", "-W", "-f", "${Version}", "libsdl1.2debian"], capture_output=True, text=True)
-    parts = r.stdout.split("-")[0].split("+")[0].split(".")
-    return r.returncode == 0 and len(parts) >= 3 and parts[:2] == ["1", "2"] and int(parts[2]) >= 50
-
-
 class WindowSizes(unittest.TestCase):
     def setUp(self):
         self.dir = tempfile.TemporaryDirectory()
@@ -90,14 +82,11 @@ class WindowSizes(unittest.TestCase):
             self.check_picture(pixels)
             at = self.check_labels(t, at, first, screen)
 
-            if sdl12_compat() and picture_size(*resized)[2]:
-                # Known and not mended yet: on sdl12-compat, after a resize from
-                # outside to a size that holds a whole multiple, the window's
-                # contents are not where the new size puts them (the reduced
-                # sizes below 1 x are). Classic SDL 1.2 is checked in full.
-                t.send(b"\x1b")
-                self.assertEqual(t.wait(), 0)
-                self.skipTest("sdl12-compat: a resize to a whole multiple is not checked yet (see the test's comment)")
+            # Whole, so that xwd can dump it: a window manager keeps a resized
+            # window on the screen, Xvfb has none, and SDL2 (under sdl12-compat)
+            # centres a new window, which the larger size would push past the
+            # screen's edge; xwd returns only what is on the screen.
+            subprocess.run(["xdotool", "windowmove", self.wid, "0", "0"], env=env, check=True)
             subprocess.run(["xdotool", "windowsize", self.wid, str(resized[0]), str(resized[1])], env=env, check=True)
             # Redrawn once the picture is where the new size puts it.
             w = picture_size(*resized)[0]
