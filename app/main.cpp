@@ -3,10 +3,6 @@
 // Options (options.h) can choose the output and the driver instead of the
 // menus, and record what plays. main reads the options and hands over to
 // the application object (synthscope.h), whose status it returns.
-#include <fcntl.h>
-#include <unistd.h>
-
-#include <cerrno>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -17,24 +13,10 @@
 #include "app/patch_list.h"
 #include "app/synthscope.h"
 #include "console/select_output.h"
+#include "files/standard_descriptors.h"
 #include "sound/fsound.h"
 
 namespace {
-
-// A standard descriptor that was closed before the start would be handed
-// to the next file opened, and the read-outs would be written into the
-// recording: each one is held by a descriptor on which reads end at once and
-// writes fail, so a closed output ends the program as a broken one does.
-void HoldClosedStandardDescriptors() {
-  for (int fd = 0; fd <= 2; ++fd) {
-    if (fcntl(fd, F_GETFD) != -1 || errno != EBADF) continue;
-    const int held = open("/dev/null", O_RDONLY);
-    if (held >= 0 && held != fd) {
-      dup2(held, fd);
-      close(held);
-    }
-  }
-}
 
 int UsageError(const std::string& message) {
   std::fprintf(stderr, "synthscope: %s\n", message.c_str());
@@ -44,7 +26,9 @@ int UsageError(const std::string& message) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  HoldClosedStandardDescriptors();
+  // Before anything is opened: a closed standard output must not hand its
+  // descriptor to the recording, where the read-outs would be written.
+  files::HoldClosedStandardDescriptors();
   app::Options options;
   std::string error;
   // The config file's defaults first, so that the command line wins.

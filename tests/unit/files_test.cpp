@@ -1,5 +1,6 @@
 // Files written whole: paths, folders, writing until done, the atomic
-// replacement and the file put in place only when complete.
+// replacement and the file put in place only when complete; and the
+// standard descriptors held at the start.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -24,6 +25,7 @@
 #include "files/paths.h"
 #include "files/pending_file.h"
 #include "files/read_small_file.h"
+#include "files/standard_descriptors.h"
 #include "files/user_files.h"
 #include "files/write_all.h"
 
@@ -422,6 +424,46 @@ TEST_F(Files, ANewFileNeverReplacesWhatIsThere) {
   ASSERT_TRUE(files::CreateNewFile(Path("free"), "new", &taken));
   EXPECT_FALSE(taken);
   EXPECT_EQ(Contents(Path("free")), "new");
+}
+
+// In a child process: closes `closed`, holds, and says by its status what
+// went wrong: 1 a held descriptor takes a write, 2 it gives a read, 3 an open
+// descriptor was replaced, 4 a file opened afterwards took a standard one.
+int HoldInAChild(const std::vector<int>& closed) {
+  struct stat before[3] = {};
+  bool was_open[3] = {};
+  for (int fd = 0; fd <= 2; ++fd) was_open[fd] = fstat(fd, &before[fd]) == 0;
+  for (int fd : closed) close(fd);
+  files::HoldClosedStandardDescriptors();
+  for (int fd = 0; fd <= 2; ++fd) {
+    if (std::find(closed.begin(), closed.end(), fd) != closed.end()) {
+      char c = 0;
+      if (write(fd, "x", 1) != -1) return 1;
+      if (read(fd, &c, 1) != 0) return 2;
+      continue;
+    }
+    if (!was_open[fd]) continue;  // already closed when the test began: nothing to compare
+    struct stat now = {};
+    if (fstat(fd, &now) != 0 || now.st_dev != before[fd].st_dev || now.st_ino != before[fd].st_ino) return 3;
+  }
+  const int opened = open("/dev/zero", O_RDONLY);
+  return opened > 2 ? 0 : 4;
+}
+
+TEST(StandardDescriptors, AClosedOneIsHeldSoThatNoFileOpenedLaterTakesItsPlace) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  const struct {
+    const char* name;
+    std::vector<int> closed;
+  } cases[] = {
+      {"none closed", {}},
+      {"standard output closed", {1}},
+      {"standard error closed", {2}},
+      {"all three closed", {0, 1, 2}},
+      {"input and error closed", {0, 2}},
+  };
+  for (const auto& c : cases)
+    EXPECT_EXIT(_exit(HoldInAChild(c.closed)), ::testing::ExitedWithCode(0), "") << c.name;
 }
 
 }  // namespace
