@@ -69,6 +69,20 @@ HELP = ("[aqzs edrftg yhujik olpm our] modifier les trucs \n"
 START_LFO = "Freq [0.000] Ampl [1.000] Phase [1.000] - AFreq [0.000] AAmpl [1.000] APhase [1.000]  \n"
 
 
+# A read-out: the note, the frequency it plays, and the five oscillators' lines.
+READOUT = re.compile(r"Note \[(-?\d+)\] -> \[[^]]*\]\n((?:Freq \[[^]]*\] Ampl \[[^]]*\] Phase \[[^]]*\] - .*\n){5})")
+
+
+def keys_set(text):
+    """Each read-out's note and what the keys set. Left out: the effective
+    fields that follow the dash, the scope's, computed on their own time, and
+    OSC1's frequency, the one the sound last played, which moves to a new
+    note only once a block has played after the key (a loaded machine prints
+    first)."""
+    return [(note, re.sub(r"^Freq \[[^]]*\]", "Freq [played]", re.sub(r" - .*", "", lines)))
+            for note, lines in READOUT.findall(text)]
+
+
 def stop(proc, timeout=10):
     """Ends `proc` as a user would, then for good if it does not listen."""
     if proc.poll() is not None:

@@ -11,7 +11,7 @@ import tempfile
 import unittest
 import wave
 
-from harness import HELP, OUTPUT_MENU, RENDER, SYNTHSCOPE, Terminal, main
+from harness import HELP, OUTPUT_MENU, RENDER, SYNTHSCOPE, Terminal, keys_set, main
 
 # A player's keys, by their place on an AZERTY keyboard, and the same places
 # on the other layouts: every row, the notes, a counter and the keypad.
@@ -20,18 +20,6 @@ PLACES = {
     "qwerty": "qqweerrttyuuiioopa sdfghjkl;zxcvbnm,+7",
     "qwertz": "qqweerrttzuuiioopa sdfghjkl\u00f6yxcvbnm,+7",
 }
-READOUT = re.compile(r"Note \[(-?\d+)\] -> \[[^]]*\]\n((?:Freq \[[^]]*\] Ampl \[[^]]*\] Phase \[[^]]*\] - .*\n){5})")
-
-
-def settings(text):
-    """Each read-out's note and what the keys set. Left out: the effective
-    fields that follow the dash, the scope's, computed on their own time, and
-    OSC1's frequency, the one the sound last played, which moves to a new
-    note only once a block has played after the key."""
-    return [(note, re.sub(r"^Freq \[[^]]*\]", "Freq [played]", re.sub(r" - .*", "", lines)))
-            for note, lines in READOUT.findall(text)]
-
-
 class Patches(unittest.TestCase):
     def setUp(self):
         self.dir = tempfile.TemporaryDirectory()
@@ -65,7 +53,7 @@ class Patches(unittest.TestCase):
         for layout, keys in PLACES.items():
             status, text = self.play(keys, "--keys", layout)
             self.assertEqual(status, 0, text)
-            seen[layout] = settings(text)
+            seen[layout] = keys_set(text)
             self.assertEqual(len(seen[layout]), len(keys), text)
         self.assertEqual(seen["qwerty"], seen["azerty"])
         self.assertEqual(seen["qwertz"], seen["azerty"])
@@ -111,8 +99,8 @@ class Patches(unittest.TestCase):
         self.assertIn("Saved the sound to %s\n" % saved.group(1), text)
         with open(saved.group(1)) as f:
             self.assertIn("note = 59\n", f.read())
-        self.assertEqual(len(settings(text)), 4)  # the patch's own read-out first, then one a key
-        self.assertEqual(settings(text)[-1], settings(self.play(" ")[1])[-1])  # as a fresh start
+        self.assertEqual(len(keys_set(text)), 4)  # the patch's own read-out first, then one a key
+        self.assertEqual(keys_set(text)[-1], keys_set(self.play(" ")[1])[-1])  # as a fresh start
         # OSC1 starts the next block from the start note's frequency, played or not yet.
         self.assertEqual(re.findall(r"Note \[(-?\d+)\] -> \[([^]]*)\]", text)[-1], ("58", "440.000000"))
 
@@ -122,7 +110,7 @@ class Patches(unittest.TestCase):
         self.assertEqual(status, 0)
         self.assertRegex(text, r"synthscope: cannot save the sound to /proc/synthscope-cannot-be-here/synthscope/"
                                r"patches: /proc/synthscope-cannot-be-here: [^\n]+\n")
-        self.assertEqual(settings(text)[-1][0], "61")
+        self.assertEqual(keys_set(text)[-1][0], "61")
 
     def test_a_bad_patch_is_named_before_anything_opens(self):
         bad = self.path("bad.patch")

@@ -241,12 +241,15 @@ class InJalv(unittest.TestCase):
 
 
 def sine_frequency(samples, rate):
-    """A sine's frequency in hertz from its first and last rising zero
-    crossings, each placed between its two samples by a straight line."""
+    """A sine's frequency in hertz from the median time between its rising
+    zero crossings, each placed between its two samples by a straight line.
+    The median, because a block that a loaded machine made the host lose or
+    play twice breaks the cycle it falls in, not the measure."""
     rises = [i - 1 + samples[i - 1] / (samples[i - 1] - samples[i]) for i in cycle_starts(samples)
              if samples[i] != samples[i - 1]]
     assert len(rises) > 10, "no wave in the recording"
-    return (len(rises) - 1) * rate / (rises[-1] - rises[0])
+    periods = sorted(b - a for a, b in zip(rises, rises[1:]))
+    return rate / periods[len(periods) // 2]
 
 
 @unittest.skipUnless(JALV, "jalv (Debian's package jalv), the LV2 host these tests play the plugin in, is not installed")

@@ -11,24 +11,16 @@ import re
 import subprocess
 import tempfile
 import unittest
-from harness import SOURCE, SYNTHSCOPE, Terminal, Xvfb, main, start_picture
-from harness import SYNTHSCOPE, Terminal, Xvfb, main, start_picture
+from harness import SOURCE, SYNTHSCOPE, Terminal, Xvfb, keys_set, main, start_picture
 from xclient import LABEL_GROUND, LABEL_INK, WINDOW, WINDOW_LABELLED, dump_when, label_box, row_colours
 
 HELP_END = "(foireuxmaismarche)\n"
 GONE = "The window is gone (the display went away): playing on with sound and console only\n"
-READOUT = re.compile(r"Note \[(-?\d+)\] -> \[[^]]*\]\n((?:Freq \[[^]]*\] Ampl \[[^]]*\] Phase \[[^]]*\] - .*\n){5})")
 # No key follows itself: xdotool's events all carry the time 0, and SDL
 # takes a release followed at once by a press of the same key for the
 # keyboard's auto-repeat and drops both, when the next press is already
 # queued as the release is read (seen on a loaded machine).
 KEYS = ["e", "t", "e", "t", "+", "4", "w", "z", "a"]
-
-
-def settings(text):
-    """Each read-out's note and base fields (the effective fields after the
-    dash are the scope's, computed on their own time)."""
-    return [(note, re.sub(r" - .*", "", lines)) for note, lines in READOUT.findall(text)]
 
 
 class WindowKeys(unittest.TestCase):
@@ -64,14 +56,14 @@ class WindowKeys(unittest.TestCase):
             at = t.expect("Note [", start=at)
         t.send(b"\x1b")
         self.assertEqual(t.wait(), 0)
-        on_terminal = settings(t.text())
+        on_terminal = keys_set(t.text())
 
         t, at, wid = self.start()
         for key in KEYS:
             at = self.press_in_window(t, wid, {"+": "plus"}.get(key, key), at)
         subprocess.run(["xdotool", "key", "--window", wid, "Escape"], env=self.env, check=True, capture_output=True)
         self.assertEqual(t.wait(), 0)
-        self.assertEqual(settings(t.text()), on_terminal)
+        self.assertEqual(keys_set(t.text()), on_terminal)
         self.assertEqual(len(on_terminal), len(KEYS))
 
     def test_tab_shows_the_labels_in_a_box_of_their_own_and_they_are_remembered(self):
