@@ -24,6 +24,8 @@
 #include <string>
 #include <vector>
 
+#include "file_digest.h"
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -49,14 +51,6 @@ std::vector<std::string> BankNames() {
     if (e.path().extension() == ".patch") names.push_back(e.path().stem().string());
   std::sort(names.begin(), names.end());
   return names;
-}
-
-std::string Sha256(const std::string& path) {
-  std::FILE* p = popen(("sha256sum '" + path + "'").c_str(), "r");
-  char digest[65] = {};
-  if (p && std::fread(digest, 1, 64, p) != 64) digest[0] = 0;
-  if (p) pclose(p);
-  return digest;
 }
 
 class BankRender : public ::testing::Test {

@@ -27,6 +27,7 @@
 #include <thread>
 #include <vector>
 
+#include "file_digest.h"
 #include "scope/canvas.h"
 #include "scope/scope.h"
 #include "sound/stream_format.h"
@@ -108,14 +109,6 @@ std::vector<Script> StoredScripts() {
     scripts.push_back(script);
   }
   return scripts;
-}
-
-std::string Sha256(const std::string& path) {
-  std::FILE* p = popen(("sha256sum '" + path + "'").c_str(), "r");
-  char digest[65] = {};
-  if (p && std::fread(digest, 1, 64, p) != 64) digest[0] = 0;
-  if (p) pclose(p);
-  return digest;
 }
 
 // The frames a script asks for: the counts after each step's last ':'.
