@@ -112,12 +112,7 @@ PassLeft NoisePass::Draw(const PassInput& in, const Canvas* canvas, RowMarks* dr
   synth::RandomSource random;
   random.State = in.random;
   RowMarks own{};  // marks nobody asked for
-  if (!drawn) {
-    drawn = &own;
-    if (canvas) ClearSurface(*canvas);
-  } else if (canvas) {
-    ClearRows(*canvas, *drawn);
-  }
+  drawn = StartMarks(canvas, drawn, own);
   const float* ampl = ampl_.get();
   const std::uint32_t* codes = codes_.get();
   if (canvas && canvas->pitch % 4 != 0) {  // not a picture of the program's: the whole pass

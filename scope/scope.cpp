@@ -34,6 +34,15 @@ void ClearRows(const Canvas& canvas, RowMarks& drawn) {
   }
 }
 
+RowMarks* StartMarks(const Canvas* canvas, RowMarks* drawn, RowMarks& own) {
+  if (!drawn) {
+    if (canvas) ClearSurface(*canvas);
+    return &own;
+  }
+  if (canvas) ClearRows(*canvas, *drawn);
+  return drawn;
+}
+
 void ClearSurface(const Canvas& canvas) {
   auto* row = reinterpret_cast<unsigned char*>(canvas.pixels);
   const std::size_t bytes = 4 * static_cast<std::size_t>(canvas.width);
@@ -64,12 +73,7 @@ PassLeft DrawScope(const PassInput& in, const Canvas* canvas, RowMarks* drawn) {
   v.FollowsNote = false;  // OSC1 holds the frequency the block left it at
   v.Random.State = in.random;
   RowMarks own{};  // marks nobody asked for
-  if (!drawn) {
-    drawn = &own;
-    if (canvas) ClearSurface(*canvas);
-  } else if (canvas) {
-    ClearRows(*canvas, *drawn);
-  }
+  drawn = StartMarks(canvas, drawn, own);
 
   float out[Chunk], lfo[4][Chunk];
   const synth::VoiceTrace trace{{lfo[0], lfo[1], lfo[2], lfo[3]}};

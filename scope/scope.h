@@ -46,6 +46,10 @@ struct PassLeft {
 void ClearSurface(const Canvas& canvas);
 // Paints black the spans marked in `drawn`, and unmarks them.
 void ClearRows(const Canvas& canvas, RowMarks& drawn);
+// The marks a pass draws with: `drawn`, its spans on `canvas` first cleared
+// as ClearRows does, or where none are given `own`, with the whole canvas
+// painted black. Without a canvas nothing is painted or unmarked.
+RowMarks* StartMarks(const Canvas* canvas, RowMarks* drawn, RowMarks& own);
 
 // The row that trunc(row) names when it lies in 1 to 799, else -1. Decided
 // on the double, so NaN, infinities and huge values are never converted.
