@@ -136,7 +136,11 @@ class OnPulseAudio(unittest.TestCase):
 def resampled_periods(samples):
     """The pulse's periods in frames, between its rises; resampled, its
     levels are no longer exactly 10000. Returns (the mean of the typical
-    ones, how many there are, how many a dropout broke)."""
+    ones, how many there are, how many a dropout broke). The recording's
+    first 20 ms are left out: the recorder's own resampler starts there from
+    nothing, and the first period it gives comes out short (78 frames for
+    100 in about half the runs, with no dropout)."""
+    samples = samples[int(0.02 * RATE):]
     rises = [i for i in range(1, len(samples)) if samples[i] > 5000 >= samples[i - 1]]
     gaps = [b - a for a, b in zip(rises, rises[1:])]
     typical = sorted(gaps)[len(gaps) // 2]
