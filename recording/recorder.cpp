@@ -74,11 +74,13 @@ void Recorder::WriteSilence(std::uint64_t count) {
 
 void Recorder::Fail(const base::Status& failure) {
   static_cast<void>(file_.Close());  // the header tells what did reach the file; the first failure is said
-  if (failed_.exchange(true, std::memory_order_acq_rel)) return;
+  if (failure_said_) return;
+  failure_said_ = true;
   const double kept = static_cast<double>(file_.FramesWritten()) / rate_;
   std::fprintf(errors_, "%s: recording to %s failed: %s (%.2f s kept; the sound plays on)\n", program_.c_str(),
                base::Printable(path_).c_str(), failure.message().c_str(), kept);
   std::fflush(errors_);
+  failed_.store(true, std::memory_order_release);  // after the line: whoever sees the failure finds it said
 }
 
 bool Recorder::Finish() {

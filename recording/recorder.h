@@ -77,6 +77,7 @@ class Recorder {
   std::atomic<bool> failed_{false};
   std::atomic<std::uint64_t> written_{0};
   bool told_of_loss_ = false;
+  bool failure_said_ = false;  // like file_: Start's, then the writer's, then Finish's
   bool running_ = false;  // Start's and Finish's: the writer may close file_ at any time
 };
 
