@@ -3,8 +3,6 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <cstdio>
-
 std::string Sha256(const std::string& path) {
   // sha256sum itself, with the path as its own argument rather than through
   // a shell.
